@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing rpoview need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+want_windows=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-windows) want_windows=0 ;;
+    *) echo "usage: $0 [--no-windows]" >&2; exit 2 ;;
+  esac
+done
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang clang-tidy clang-format libclang-rt-14-dev
+  xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+  7zip xdg-utils shared-mime-info desktop-file-utils
+)
+if [ "$want_windows" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,25 @@
+#include "app/application.h"
+
+#include <exception>
+
+#include "app/dialogs.h"
+#include "platform/exception.h"
+
+namespace rpo {
+
+Application::Application(int& argc, char** argv, Dialogs& dialogs) : QApplication(argc, argv), dialogs_(dialogs) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const Exception& error) {
+    dialogs_.Error(activeWindow(), error.Message());
+  } catch (const std::exception& error) {
+    dialogs_.Error(activeWindow(), FromUtf8(error.what()));
+  } catch (...) {
+    dialogs_.Error(activeWindow(), Text());
+  }
+  return false;
+}
+
+}  // namespace rpo

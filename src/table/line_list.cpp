@@ -1,0 +1,148 @@
+#include "table/line_list.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/exception.h"
+#include "platform/platform.h"
+
+namespace rpo {
+
+namespace {
+
+enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+constexpr size_t kChunk = size_t{4} << 20;
+
+// Fills `buffer` from the reader as far as it goes; returns the bytes read (fewer only at the end).
+size_t ReadFull(FileReader& reader, std::string& buffer) {
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    const size_t n = reader.Read(buffer.data() + filled, buffer.size() - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  return filled;
+}
+
+// How many bytes at the end of `bytes` form the start of a UTF-8 sequence that the next chunk completes.
+size_t IncompleteUtf8Tail(std::string_view bytes) {
+  const size_t lookback = std::min<size_t>(3, bytes.size());
+  for (size_t back = 1; back <= lookback; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for its lead
+    size_t need = 1;
+    if (c >= 0xF0) {
+      need = 4;
+    } else if (c >= 0xE0) {
+      need = 3;
+    } else if (c >= 0xC0) {
+      need = 2;
+    }
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+void DecodeUtf16(std::string_view bytes, bool bigEndian, Text& out) {
+  const size_t units = bytes.size() / 2;
+  const size_t base = out.size();
+  out.resize(base + units);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  char16_t* dst = out.data() + base;
+  for (size_t i = 0; i < units; ++i, p += 2) {
+    dst[i] = bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
+  }
+}
+
+}  // namespace
+
+Text ReadRecordText(Platform& platform, const Text& path) {
+  const auto reader = platform.OpenForReading(path);
+  const uint64_t size = reader->Size();
+  std::string chunk(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(size, 4), kChunk)), '\0');
+  size_t filled = ReadFull(*reader, chunk);
+
+  std::string_view bytes(chunk.data(), filled);
+  Encoding encoding = Encoding::Ansi;
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    encoding = Encoding::Utf8;
+    bytes.remove_prefix(3);
+  } else if (bytes.starts_with("\xFF\xFE")) {
+    encoding = Encoding::Utf16Le;
+    bytes.remove_prefix(2);
+  } else if (bytes.starts_with("\xFE\xFF")) {
+    encoding = Encoding::Utf16Be;
+    bytes.remove_prefix(2);
+  }
+
+  Text text;
+  text.reserve(static_cast<size_t>(encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? size / 2 : size));
+  std::string carry;  // bytes of a character that the next chunk completes
+  for (;;) {
+    const bool last = filled < chunk.size();
+    std::string joined;
+    if (!carry.empty()) {
+      joined = carry + std::string(bytes);
+      bytes = joined;
+      carry.clear();
+    }
+    switch (encoding) {
+      case Encoding::Ansi:
+        platform.DecodeAnsi(bytes, text);
+        break;
+      case Encoding::Utf8: {
+        const size_t tail = last ? 0 : IncompleteUtf8Tail(bytes);
+        if (!platform.DecodeUtf8(bytes.substr(0, bytes.size() - tail), text)) throw Exception(kNoMappingMessage);
+        carry.assign(bytes.substr(bytes.size() - tail));
+        break;
+      }
+      case Encoding::Utf16Le:
+      case Encoding::Utf16Be:
+        // A final odd byte holds no whole code unit and is dropped.
+        DecodeUtf16(bytes, encoding == Encoding::Utf16Be, text);
+        if (!last && bytes.size() % 2 != 0) carry.assign(bytes.substr(bytes.size() - 1));
+        break;
+    }
+    if (last) break;
+    filled = ReadFull(*reader, chunk);
+    bytes = std::string_view(chunk.data(), filled);
+    if (filled == 0) {
+      if (!carry.empty() && encoding == Encoding::Utf8) throw Exception(kNoMappingMessage);
+      break;
+    }
+  }
+  return text;
+}
+
+std::vector<LineList::Span> CutLines(TextView text) {
+  std::vector<LineList::Span> lines;
+  const char16_t* const begin = text.data();
+  const char16_t* const end = begin + text.size();
+  const char16_t* p = begin;
+  while (p < end && *p != 0) {
+    const char16_t* start = p;
+    while (p < end && (*p > 13 || (*p != 13 && *p != 10 && *p != 0))) ++p;
+    lines.push_back({static_cast<uint32_t>(start - begin), static_cast<uint32_t>(p - start)});
+    if (p < end && *p == 13) ++p;
+    if (p < end && *p == 10) ++p;
+  }
+  return lines;
+}
+
+LineList ReadLines(Platform& platform, const Text& path) {
+  Text text = ReadRecordText(platform, path);
+  // Nothing after a NUL is read; drop it rather than keep it in memory.
+  const size_t nul = text.find(u'\0');
+  if (nul != Text::npos) {
+    text.resize(nul);
+  }
+  if (text.size() > std::numeric_limits<uint32_t>::max()) {
+    throw Exception(u"File \"" + path + u"\" is too large.");
+  }
+  auto lines = CutLines(text);
+  return {std::move(text), std::move(lines)};
+}
+
+}  // namespace rpo

@@ -1,0 +1,136 @@
+#include "table/record_table.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/exception.h"
+
+namespace rpo {
+
+RecordTable::RecordTable() : shown_{0, 1}, colWidths_{kDefaultColWidth} {}
+
+void RecordTable::SetRowCount(int count) {
+  rowCount_ = std::max(count, 2);
+  const size_t old = shown_.size();
+  if (static_cast<size_t>(rowCount_) > old) {
+    shown_.resize(rowCount_);
+    for (size_t r = old; r < shown_.size(); ++r) shown_[r] = static_cast<uint32_t>(r);
+  }
+}
+
+TextView RecordTable::Cell(int col, int row) const {
+  if (col < 0 || row < 0) return {};
+  const uint32_t index = RecordFor(col, row);
+  if (index >= records_.size()) return {};
+  const Record& record = records_[index];
+  if (record.edited) {
+    const auto it = edits_.find(EditKey(index, col));
+    if (it != edits_.end()) return TextView(editPool_).substr(it->second.offset, it->second.length);
+  }
+  if (static_cast<uint32_t>(col) >= record.fieldCount) return {};
+  const uint32_t begin = fieldStart_[record.firstField + col];
+  const uint32_t end =
+      static_cast<uint32_t>(col) + 1 < record.fieldCount ? fieldStart_[record.firstField + col + 1] - 1 : record.end;
+  return TextView(text_).substr(begin, end - begin);
+}
+
+void RecordTable::SetCell(int col, int row, TextView text) {
+  if (col < 0 || row < 0) return;
+  const uint32_t index = RecordFor(col, row);
+  EnsureRecord(index);
+  if (editPool_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
+    throw Exception(u"Too many edits in one session.");
+  }
+  const auto offset = static_cast<uint32_t>(editPool_.size());
+  editPool_.append(text);
+  edits_[EditKey(index, col)] = {offset, static_cast<uint32_t>(text.size())};
+  records_[index].edited = true;
+}
+
+bool RecordTable::SetColWidth(int col, int width) {
+  if (col < 0 || col >= colCount_) return false;
+  colWidths_[col] = width;
+  return true;
+}
+
+void RecordTable::ExchangeRows(int a, int b) {
+  if (a < 0 || b < 0) return;
+  const int needed = std::max(a, b) + 1;
+  if (static_cast<size_t>(needed) > shown_.size()) {
+    const size_t old = shown_.size();
+    shown_.resize(needed);
+    for (size_t r = old; r < shown_.size(); ++r) shown_[r] = static_cast<uint32_t>(r);
+  }
+  std::swap(shown_[a], shown_[b]);
+}
+
+void RecordTable::SetRecordsInOrder(int firstRow, const std::vector<uint32_t>& records) {
+  std::copy(records.begin(), records.end(), shown_.begin() + firstRow);
+}
+
+void RecordTable::EnsureRecord(uint32_t record) {
+  if (record >= records_.size()) records_.resize(static_cast<size_t>(record) + 1);
+}
+
+void RecordTable::Fill(LineList lines) {
+  const auto count = lines.Count();
+  if (count > static_cast<size_t>(std::numeric_limits<int>::max())) throw Exception(u"Too many lines.");
+  if (count > 1) SetRowCount(static_cast<int>(count));
+  std::vector<LineList::Span> spans = lines.spans();
+  if (text_.empty() && fieldStart_.empty()) {
+    text_ = lines.TakeText();
+    // One field per line plus one per separator: reserve it all at once.
+    size_t separators = 0;
+    for (const char16_t c : text_) separators += c == u'|';
+    fieldStart_.reserve(separators + count);
+    records_.reserve(std::max<size_t>(count, 2));
+    for (size_t i = 0; i < count; ++i) PlaceLine(spans[i].offset, spans[i].length, static_cast<int>(i));
+  } else {
+    for (size_t i = 0; i < count; ++i) FillGridRow(lines[i], static_cast<int>(i));
+  }
+}
+
+void RecordTable::FillGridRow(TextView line, int row) {
+  if (text_.size() + line.size() > std::numeric_limits<uint32_t>::max()) throw Exception(u"Text too large.");
+  const auto offset = static_cast<uint32_t>(text_.size());
+  text_.append(line);
+  PlaceLine(offset, static_cast<uint32_t>(line.size()), row);
+}
+
+void RecordTable::PlaceLine(uint32_t offset, uint32_t length, int row) {
+  const auto index = static_cast<uint32_t>(row);
+  EnsureRecord(index);
+  Record& record = records_[index];
+  record.firstField = static_cast<uint32_t>(fieldStart_.size());
+  record.end = offset + length;
+  record.edited = false;
+
+  const char16_t* const text = text_.data();
+  uint32_t start = offset;
+  int k = 0;
+  for (;;) {
+    uint32_t stop = start;
+    while (stop < record.end && text[stop] != u'|') ++stop;
+    const bool last = stop == record.end;
+    fieldStart_.push_back(start);
+    if (row == 0) {
+      // Column rule: the header adds one column for each field after the first.
+      if (k > 0) {
+        ++colCount_;
+        colWidths_.push_back(kDefaultColWidth);
+      }
+    } else if (k < colCount_) {
+      // Width rule: records widen their columns, the header never does.
+      const auto chars = static_cast<long long>(stop - start);
+      const long long w = std::max<long long>(last ? 6 * chars : 8 * chars, 15);
+      if (colWidths_[k] < w) colWidths_[k] = static_cast<int>(std::min<long long>(w, std::numeric_limits<int>::max()));
+    }
+    ++k;
+    if (last) break;
+    start = stop + 1;
+  }
+  record.fieldCount = static_cast<uint32_t>(k);
+}
+
+}  // namespace rpo

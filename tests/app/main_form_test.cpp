@@ -1,0 +1,106 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "app/grid_model.h"
+#include "app/main_form.h"
+#include "app/qt_text.h"
+#include "platform/platform.h"
+#include "scripted_dialogs.h"
+#include "support/delegating_platform.h"
+
+namespace {
+
+// The program as if it lay in a folder of its own with the archiver beside it.
+class ProgramBesideArchiver : public rpo::test::DelegatingPlatform {
+ public:
+  ProgramBesideArchiver() {
+    QDir().mkpath(folder_);
+    std::ofstream(QString(folder_ + QStringLiteral("/7zz")).toStdString()) << "";
+  }
+  rpo::Text ProgramPath() override { return rpo::FromQString(folder_ + QStringLiteral("/rpoview")); }
+
+ private:
+  QString folder_ = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
+};
+
+}  // namespace
+
+using rpo::Panel;
+using rpo::TMainForm;
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<rpo::Platform> platform_ = std::make_unique<ProgramBesideArchiver>();
+
+ private slots:
+  void designedLayoutWhenTheStartupStopsOnAnError();
+  void sampleOpens();
+  void resizingMovesOnlyTheTable();
+};
+
+void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
+  const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
+  QDir().mkpath(dir);
+  const QString bad = dir + QStringLiteral("/bad.12F");
+  {
+    std::ofstream out(bad.toStdString(), std::ios::binary);
+    out << "\xEF\xBB\xBF\xC0\xAF";
+  }
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(bad)}, {}));
+  QCOMPARE(dialogs.errors, QStringList{QStringLiteral(
+                               "No mapping for the Unicode character exists in the target multi-byte code page.")});
+  QCOMPARE(form.size(), QSize(759, 405));
+  QCOMPARE(form.StringGrid1->geometry(), QRect(0, 22, 751, 363));
+  QCOMPARE(form.model().columnCount(), 1);
+  QCOMPARE(form.model().rowCount(), 1);
+  QCOMPARE(form.StringGrid1->columnWidth(0), 11);
+  for (auto panel : {Panel::RowCount, Panel::CurrentRow, Panel::FileType, Panel::Changed, Panel::Sorting}) {
+    QVERIFY(form.PanelText(panel).isEmpty());
+  }
+  QVERIFY(!form.SpeedButton1->isEnabled());
+  QVERIFY(form.SpeedButton2->isHidden());
+  QVERIFY(form.windowTitle().startsWith(QStringLiteral("Просмотровщик файлов РПО ")));
+}
+
+void MainFormTest::sampleOpens() {
+  const QString sample = QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.12F");
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
+  QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") +
+                                   rpo::ToQString(platform_->FileVersion()) + QLatin1Char(' ') + sample);
+  QVERIFY(form.model().columnCount() >= 15);
+  QCOMPARE(form.model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ШПИ"));
+  const auto& table = form.table();
+  for (int c = 0; c < table.ColCount(); ++c) QCOMPARE(form.StringGrid1->columnWidth(c), table.ColWidth(c) + 1);
+  QCOMPARE(form.PanelText(Panel::RowCount), QStringLiteral("Всего строк: %1").arg(table.RowCount()));
+  QCOMPARE(form.PanelText(Panel::CurrentRow), QStringLiteral("Тек. строка: 2"));
+  QCOMPARE(form.PanelText(Panel::FileType), QStringLiteral("Тип файла: текст"));
+}
+
+void MainFormTest::resizingMovesOnlyTheTable() {
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.resize(900, 500);
+  QCOMPARE(form.StringGrid1->geometry(), QRect(0, 22, 892, 458));
+  QCOMPARE(form.SPIEdit->geometry(), QRect(98, 0, 146, 21));
+  QCOMPARE(form.SpeedButton1->geometry(), QRect(292, 0, 45, 21));
+  QCOMPARE(form.StatusBar1->geometry(), QRect(0, 481, 900, 19));
+}
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"

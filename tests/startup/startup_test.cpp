@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+#include "startup/startup.h"
+#include "support/delegating_platform.h"
+#include "support/test_support.h"
+#include "table/record_table.h"
+
+namespace rpo {
+namespace {
+
+// The program "lives" in a test folder of its own, with or without the archiver beside it.
+class ProgramInFolder : public test::DelegatingPlatform {
+ public:
+  explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
+  Text ProgramPath() override { return folder_ + u"/rpoview"; }
+  Text FileVersion() override { return u"2.0.0.4"; }
+
+ private:
+  Text folder_;
+};
+
+class StartupTest : public testing::Test {
+ protected:
+  StartupResult Start(const std::vector<Text>& args) {
+    StartupServices services{platform, user, [this] {
+                               ++registrations;
+                               return registrationResult;
+                             },
+                             [] { return 1234567LL; }};
+    return FormCreate(services, args, state, table);
+  }
+  void AddArchiver() { dir.Write("7zz", ""); }
+
+  test::TempDir dir;
+  ProgramInFolder platform{FromUtf8(dir.path().string())};
+  test::FakeUserSide user;
+  FormState state;
+  RecordTable table;
+  int registrations = 0;
+  bool registrationResult = true;
+};
+
+TEST(JoinArguments, JoinsWithSingleBlanksAndTrims) {
+  EXPECT_EQ(JoinArguments({}), u"");
+  EXPECT_EQ(JoinArguments({u"  ", u""}), u"");
+  EXPECT_EQ(JoinArguments({u"C:\\My", u"Files\\A.12F"}), u"C:\\My Files\\A.12F");
+  EXPECT_EQ(JoinArguments({u" a", u"b\t"}), u"a b");
+}
+
+TEST_F(StartupTest, MissingArchiverEndsEveryRoadWithItsMessage) {
+  const Text file = dir.Write("A.12F", "h|x\r\n1|2\r\n");
+  for (const auto& args : std::vector<std::vector<Text>>{{file}, {}, {u"/nonexistent"}}) {
+    user.messages.clear();
+    EXPECT_EQ(Start(args).outcome, StartupOutcome::End);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0], u"Не найден файл " + platform.ProgramPath().substr(0, platform.ProgramPath().size() - 7) +
+                                    u"7zz\n Переустановите программу!");
+  }
+  EXPECT_EQ(registrations, 0);
+  EXPECT_EQ(table.ColCount(), 1);
+}
+
+TEST_F(StartupTest, NoArgumentRegistersAndReports) {
+  AddArchiver();
+  EXPECT_EQ(Start({u"   "}).outcome, StartupOutcome::End);
+  EXPECT_EQ(registrations, 1);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0],
+            u"Расшерения файлов(00F-99F) зарегестрированны!\nДля запуска прогрммы в рабочем режиме необходимо указать "
+            u"в качестве параметра файл РПО.");
+
+  user.messages.clear();
+  registrationResult = false;
+  EXPECT_EQ(Start({}).outcome, StartupOutcome::End);
+  EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(StartupTest, MissingFileAndFolderAreNotFound) {
+  AddArchiver();
+  const Text folder = FromUtf8(dir.path().string());
+  for (const Text& path : {Text(u"/no/such/file.12F"), folder}) {
+    user.messages.clear();
+    EXPECT_EQ(Start({path}).outcome, StartupOutcome::End);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0], u"Файл " + path + u" не найден");
+  }
+  // Two blanks in a row come back as one, so such a path is not found.
+  dir.Write("a  b.12F", "h\r\n");
+  EXPECT_EQ(Start({dir.Path("a"), u"b.12F"}).outcome, StartupOutcome::End);
+}
+
+TEST_F(StartupTest, OpeningFillsTheTableAndTheCaption) {
+  AddArchiver();
+  const Text file = dir.Write("my file.12F", "h1|h2|h3\r\n1|2|3\r\n4|5|6\r\n");
+  const StartupResult result = Start({dir.Path("my"), u"file.12F"});
+  EXPECT_EQ(result.outcome, StartupOutcome::Opened);
+  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + file);
+  EXPECT_EQ(state.SourceFile, file);
+  EXPECT_EQ(state.ColorR, 0xFFEBD7u);
+  EXPECT_EQ(state.ColorEC, 0xC3FFC3u);
+  EXPECT_EQ(table.ColCount(), 3);
+  EXPECT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(user.panels[0], u"Всего строк: 3");
+  EXPECT_EQ(user.panels[1], u"Тек. строка: 2");
+  EXPECT_EQ(user.panels[2], u"Тип файла: текст");
+}
+
+TEST_F(StartupTest, AnErrorInsideTheStartupIsShownAndTheWindowRunsEmpty) {
+  AddArchiver();
+  const Text file = dir.Write("bad.12F", "\xEF\xBB\xBF\xff");
+  const StartupResult result = Start({file});
+  EXPECT_EQ(result.outcome, StartupOutcome::EmptyRun);
+  ASSERT_EQ(user.errors.size(), 1u);
+  EXPECT_EQ(user.errors[0], u"No mapping for the Unicode character exists in the target multi-byte code page");
+  EXPECT_EQ(ErrorDisplayText(user.errors[0]).back(), u'.');
+  EXPECT_EQ(table.ColCount(), 1);
+  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + file);
+}
+
+TEST(ErrorDisplayText, AddsAFullStopOnlyAfterCharactersAboveIt) {
+  EXPECT_EQ(ErrorDisplayText(u"abc"), u"abc.");
+  EXPECT_EQ(ErrorDisplayText(u"abc."), u"abc.");
+  EXPECT_EQ(ErrorDisplayText(u"abc!"), u"abc!");
+  EXPECT_EQ(ErrorDisplayText(u"папка /tmp/Tmp1"), u"папка /tmp/Tmp1.");
+  EXPECT_EQ(ErrorDisplayText(u""), u"");
+}
+
+TEST(PlaceWindow, WorkedExampleAndEdges) {
+  struct Case {
+    const char* name;
+    std::vector<int> widths;
+    int screenW, screenH, outerH;
+    WindowPlacement expected;
+  };
+  const Case cases[] = {
+      {"worked example", {60, 48, 120}, 1920, 1080, 444, {246, 231, 837, 244}},
+      {"taller window truncates", {60, 48, 120}, 1920, 1080, 445, {246, 231, 837, 243}},
+      {"wider than the screen", {1000, 1000}, 1280, 1024, 444, {1280, 2002 - 737, 0, 216}},
+      {"low screen gives a negative top", {60}, 800, 500, 444, {76, 61, 362, -46}},
+  };
+  for (const auto& c : cases) {
+    const WindowPlacement p = PlaceWindow(c.widths, c.screenW, c.screenH, c.outerH);
+    EXPECT_EQ(p.width, c.expected.width) << c.name;
+    EXPECT_EQ(p.tableWidth, c.expected.tableWidth) << c.name;
+    EXPECT_EQ(p.left, c.expected.left) << c.name;
+    EXPECT_EQ(p.top, c.expected.top) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace rpo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace rpo::test {
+
+// The system's platform, with every operation virtual so that a test can replace just the ones it
+// needs (the program's path, the Temp setting, a failing copy ...).
+class DelegatingPlatform : public Platform {
+ public:
+  DelegatingPlatform() : real_(CreateSystemPlatform()) {}
+
+  char16_t Separator() const override { return real_->Separator(); }
+  std::unique_ptr<FileReader> OpenForReading(const Text& path) override { return real_->OpenForReading(path); }
+  std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override { return real_->CreateForWriting(path); }
+  bool CopyFile(const Text& from, const Text& to) override { return real_->CopyFile(from, to); }
+  bool ReplaceFile(const Text& replacement, const Text& target) override {
+    return real_->ReplaceFile(replacement, target);
+  }
+  bool FileExists(const Text& path) override { return real_->FileExists(path); }
+  bool DirectoryExists(const Text& path) override { return real_->DirectoryExists(path); }
+  bool CreateDirectory(const Text& path) override { return real_->CreateDirectory(path); }
+  std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override { return real_->ListDirectory(path); }
+  void ClearAttributes(const Text& path, bool isDirectory) override { real_->ClearAttributes(path, isDirectory); }
+  bool DeleteFile(const Text& path) override { return real_->DeleteFile(path); }
+  bool RemoveDirectory(const Text& path) override { return real_->RemoveDirectory(path); }
+  std::unique_ptr<OwnershipLock> TryLock(const Text& path) override { return real_->TryLock(path); }
+  Text TempSetting() override { return real_->TempSetting(); }
+  Text ExpandReference(const Text& reference) override { return real_->ExpandReference(reference); }
+  Text ProgramPath() override { return real_->ProgramPath(); }
+  Text ArchiverFileName() override { return real_->ArchiverFileName(); }
+  Text ShortPath(const Text& path) override { return real_->ShortPath(path); }
+  Text FileVersion() override { return real_->FileVersion(); }
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
+                                               const Text& folder) override {
+    return real_->StartUnpacking(archiver, archive, folder);
+  }
+  std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
+    return real_->StartPacking(archiver, archive, file);
+  }
+  void DecodeAnsi(std::string_view bytes, Text& out) override { real_->DecodeAnsi(bytes, out); }
+  void EncodeAnsi(TextView text, std::string& out) override { real_->EncodeAnsi(text, out); }
+  bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_->DecodeUtf8(bytes, out); }
+  void Lower(TextView text, char16_t* out) override { real_->Lower(text, out); }
+
+ protected:
+  Platform& real() { return *real_; }
+
+ private:
+  std::unique_ptr<Platform> real_;
+};
+
+}  // namespace rpo::test

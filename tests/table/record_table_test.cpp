@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+#include "table/record_table.h"
+
+namespace rpo {
+namespace {
+
+RecordTable Filled(std::vector<Text> lines) {
+  RecordTable table;
+  Text text;
+  std::vector<LineList::Span> spans;
+  for (const auto& line : lines) {
+    spans.push_back({static_cast<uint32_t>(text.size()), static_cast<uint32_t>(line.size())});
+    text += line;
+    text += u"\r\n";
+  }
+  table.Fill(LineList(std::move(text), std::move(spans)));
+  return table;
+}
+
+std::vector<int> Widths(const RecordTable& t) {
+  std::vector<int> w;
+  for (int c = 0; c < t.ColCount(); ++c) w.push_back(t.ColWidth(c));
+  return w;
+}
+
+TEST(Fill, HeaderFieldsGiveTheColumns) {
+  EXPECT_EQ(Filled({u"A|B|C"}).ColCount(), 3);
+  EXPECT_EQ(Filled({u"A|B|"}).ColCount(), 3);
+  EXPECT_EQ(Filled({u"ABC"}).ColCount(), 1);
+  const RecordTable t = Filled({u"A|B|"});
+  EXPECT_EQ(Text(t.Cell(2, 0)), u"");
+  EXPECT_EQ(Text(t.Cell(1, 0)), u"B");
+}
+
+TEST(Fill, HeaderOnlyAndEmptyFilesKeepTwoRowsAndDefaultWidths) {
+  const RecordTable header = Filled({u"A|B|C"});
+  EXPECT_EQ(header.RowCount(), 2);
+  EXPECT_EQ(Widths(header), (std::vector<int>{10, 10, 10}));
+  EXPECT_EQ(Text(header.Cell(0, 1)), u"");
+
+  const RecordTable empty = Filled({});
+  EXPECT_EQ(empty.RowCount(), 2);
+  EXPECT_EQ(empty.ColCount(), 1);
+  EXPECT_EQ(Text(empty.Cell(0, 0)), u"");
+}
+
+TEST(Fill, WidthRuleExamples) {
+  // Inner fields of 1, 2 and 10 characters; a last field of 10 characters.
+  const RecordTable t = Filled({u"a|b|c|d", u"1|22|0123456789|0123456789", u"|||"});
+  EXPECT_EQ(t.RowCount(), 3);
+  EXPECT_EQ(Widths(t), (std::vector<int>{15, 16, 80, 60}));
+
+  // A last field of 2 gives 15, of 3 gives 18; later shorter records narrow nothing.
+  EXPECT_EQ(Widths(Filled({u"a|b", u"x|12", u"x|123", u"x|1"})), (std::vector<int>{15, 18}));
+}
+
+TEST(Fill, ShortRecordUsesTheLastFieldRuleInAMiddleColumn) {
+  const RecordTable t = Filled({u"a|b|c|d", u"1|22"});
+  EXPECT_EQ(Widths(t), (std::vector<int>{15, 15, 10, 10}));
+  EXPECT_EQ(Text(t.Cell(1, 1)), u"22");
+  EXPECT_EQ(Text(t.Cell(2, 1)), u"");
+}
+
+TEST(Fill, EmptyLineWidensColumnZero) {
+  const RecordTable t = Filled({u"a|b", u""});
+  EXPECT_EQ(Widths(t), (std::vector<int>{15, 10}));
+}
+
+TEST(Fill, FieldsBeyondTheHeaderAreStoredButWidenNothing) {
+  const RecordTable t = Filled({u"a|b", u"1|22|SECRET|more"});
+  EXPECT_EQ(t.ColCount(), 2);
+  EXPECT_EQ(Widths(t), (std::vector<int>{15, 16}));  // "22" is an inner field of its line: 8 x 2
+  EXPECT_EQ(Text(t.Cell(2, 1)), u"SECRET");
+  EXPECT_EQ(Text(t.Cell(3, 1)), u"more");
+  EXPECT_EQ(Text(t.Cell(4, 1)), u"");
+}
+
+TEST(RecordTable, ExchangeMovesOnlyTheShownCells) {
+  RecordTable t = Filled({u"h|k", u"1|B|x1", u"2|A|x2"});
+  t.SetCell(1, 1, u"edited");
+  t.ExchangeRows(1, 2);
+  EXPECT_EQ(Text(t.Cell(0, 1)), u"2");
+  EXPECT_EQ(Text(t.Cell(1, 1)), u"A");
+  EXPECT_EQ(Text(t.Cell(1, 2)), u"edited");  // an edit travels with its row's shown cells
+  // Cells beyond ColCount stay with the position.
+  EXPECT_EQ(Text(t.Cell(2, 1)), u"x1");
+  EXPECT_EQ(Text(t.Cell(2, 2)), u"x2");
+}
+
+TEST(RecordTable, CellsAndWidthsOutsideTheTable) {
+  RecordTable t;
+  EXPECT_EQ(t.ColCount(), 1);
+  EXPECT_EQ(t.RowCount(), 2);
+  EXPECT_FALSE(t.SetColWidth(1, 50));
+  EXPECT_TRUE(t.SetColWidth(0, 50));
+  EXPECT_EQ(t.ColWidth(0), 50);
+  t.SetCell(5, 7, u"far");
+  EXPECT_EQ(Text(t.Cell(5, 7)), u"far");
+  t.SetRowCount(0);
+  EXPECT_EQ(t.RowCount(), 2);
+  EXPECT_EQ(Text(t.Cell(-1, 0)), u"");
+}
+
+TEST(RecordTable, FillGridRowWithOutsideText) {
+  RecordTable t;
+  t.SetRowCount(3);
+  t.FillGridRow(u"a|b|c", 0);
+  t.FillGridRow(u"xx|yyy", 2);
+  EXPECT_EQ(t.ColCount(), 3);
+  EXPECT_EQ(Text(t.Cell(1, 2)), u"yyy");
+  EXPECT_EQ(Widths(t), (std::vector<int>{16, 18, 10}));
+}
+
+}  // namespace
+}  // namespace rpo
