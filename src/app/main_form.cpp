@@ -35,6 +35,7 @@ void TMainForm::BuildControls() {
   Label1 = new QLabel(QStringLiteral("ШПИ для поиска"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 3, 84, 13);
+  Label1->adjustSize();  // the label's width follows its text
 
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -112,6 +113,9 @@ void TMainForm::BuildControls() {
 
   setTabOrder(SPIEdit, StringGrid1);
   SPIEdit->setFocus();
+
+  ConnectTableHandlers();
+  ConnectSaveHandlers();
 }
 
 bool TMainForm::FormCreate(const std::vector<Text>& args, std::function<bool()> registerFileTypes) {

@@ -69,6 +69,10 @@ class TMainForm final : public QWidget, public UserSide {
 
  private:
   void BuildControls();
+  // The table's and the search box's handlers (main_form_table.cpp).
+  void ConnectTableHandlers();
+  // The save button's and the close's handlers (main_form_save.cpp).
+  void ConnectSaveHandlers();
   // Shows the table's columns and widths after the fill.
   void ShowTable();
   // Sizes the window to the columns and centres it on the screen.
