@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace rpo {
@@ -19,6 +21,8 @@ struct FormState {
   uint32_t ColorR = 0;   // 0x00BBGGRR
   // Seeded from the clock at start-up; the working folder's number is drawn from it.
   std::mt19937 Random;
+  // Held for the whole run: another instance never takes a working folder whose lock is held.
+  std::unique_ptr<OwnershipLock> WorkDirLock;
 };
 
 }  // namespace rpo

@@ -1,18 +1,89 @@
 #include "work/opening.h"
 
+#include <optional>
+
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/line_list.h"
 #include "table/record_table.h"
+#include "work/working_folder.h"
 
 namespace rpo {
 
-OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table) {
-  // Until the working copy exists, the named file itself is read.
-  LineList lines = ReadLines(platform, state.SourceFile);
-  state.WorkFile = state.SourceFile;
-  state.IsArchive = false;
-  table.Fill(std::move(lines));
+namespace {
+
+Text FileNamePart(const Text& path, char16_t separator) {
+  const size_t at = path.rfind(separator);
+  return at == Text::npos ? path : path.substr(at + 1);
+}
+
+// Whether the source holds any line, and whether its first line begins with "PK". The source's text is
+// released before the working copy is read, so that a large file is never held twice.
+struct SourceKind {
+  bool empty = true;
+  bool archive = false;
+};
+
+SourceKind InspectSource(Platform& platform, const Text& source) {
+  const LineList lines = ReadLines(platform, source);
+  if (lines.Empty()) return {};
+  const TextView first = lines[0];
+  return {false, first.size() >= 2 && first[0] == u'P' && first[1] == u'K'};
+}
+
+// The first entry of the folder's top level that is not a folder, in the system's listing order.
+std::optional<Text> FirstFileIn(Platform& platform, const Text& folder) {
+  if (const auto entries = platform.ListDirectory(folder)) {
+    for (const DirEntry& entry : *entries) {
+      if (!entry.isDirectory) return entry.name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table,
+                           std::chrono::milliseconds unpackWaitLimit) {
+  SetUpWorkingFolder(platform, state);
+
+  const SourceKind source = InspectSource(platform, state.SourceFile);
+  if (source.empty) {
+    // The working folder stays on disk.
+    user.ShowMessage(u"Файл " + state.SourceFile + u" пустой!");
+    return OpenOutcome::EndProgram;
+  }
+  state.IsArchive = source.archive;
+
+  const char16_t separator = platform.Separator();
+  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, separator);
+  if (state.IsArchive) {
+    RunArchiver(platform, user, state.ArchiverPath, state.SourceFile, state.WorkDir, unpackWaitLimit);
+  } else if (!platform.CopyFile(state.SourceFile, state.WorkFile)) {
+    user.ShowMessage(u"Не смог скопировать файл " + state.SourceFile + u" в " + state.WorkDir +
+                     u"\nOбратитесь к разработчику!");
+    RemoveWorkingFolder(platform, state);
+    return OpenOutcome::EndProgram;
+  }
+
+  if (!platform.FileExists(state.WorkFile)) {
+    const std::optional<Text> other = FirstFileIn(platform, state.WorkDir);
+    if (!other) {
+      user.ShowMessage(u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+      RemoveWorkingFolder(platform, state);
+      return OpenOutcome::EndProgram;
+    }
+    state.WorkFile = state.WorkDir + separator + *other;
+    const Answer answer = user.Ask(u"Название архива не совпадает с названием файла в архиве.\n" + state.SourceFile +
+                                       u" " + state.WorkFile + u"\nВсе равно открыть файл?",
+                                   u"Внимание!", Buttons::YesNo);
+    if (answer != Answer::Yes) {
+      RemoveWorkingFolder(platform, state);
+      return OpenOutcome::EndProgram;
+    }
+  }
+
+  table.Fill(ReadLines(platform, state.WorkFile));
   ShowOpenedPanels(user, state, table);
   return OpenOutcome::Opened;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+
+#include "work/archiver.h"
 #include "work/form_state.h"
 
 namespace rpo {
@@ -10,10 +13,13 @@ class UserSide;
 
 enum class OpenOutcome { Opened, EndProgram };
 
-// Turns SourceFile into the table: reads it, fills the table and the first three status panels.
-// Returns EndProgram after a failure that ends the program (its message already shown).
-// Throws Exception for the errors that the start-up shows on the default error display.
-OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table);
+// Turns SourceFile into the table through a working copy: makes the working folder, unpacks the
+// archive into it or copies the plain file there, reads that copy into the table and fills the first
+// three status panels. Returns EndProgram after a failure that ends the program (its message already
+// shown; the working folder removed where that failure calls for it). Throws Exception for the errors
+// that the start-up shows on the default error display (no working folder, an unreadable file).
+OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table,
+                           std::chrono::milliseconds unpackWaitLimit = kUnpackWaitLimit);
 
 // Status panels 0 to 2 after a successful open.
 void ShowOpenedPanels(UserSide& user, const FormState& state, const RecordTable& table);
