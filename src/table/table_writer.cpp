@@ -31,9 +31,7 @@ void WriteTable(Platform& platform, const RecordTable& table, const Text& path) 
   const auto writer = platform.CreateForWriting(path);
   // Whole lines are encoded a batch at a time, so that a surrogate pair is never cut in two.
   Text batch;
-  batch.reserve(kFlushUnits + 4096);
   std::string bytes;
-  bytes.reserve(kFlushUnits + 4096);
   const int rows = table.RowCount();
   for (int r = 0; r < rows; ++r) {
     AppendRow(table, r, batch);
