@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "table/record_table.h"
+#include "table/sort.h"
+
+namespace rpo {
+namespace {
+
+RecordTable Table(std::initializer_list<Text> lines) {
+  RecordTable table;
+  table.SetRowCount(static_cast<int>(lines.size()));
+  int row = 0;
+  for (const Text& line : lines) table.FillGridRow(line, row++);
+  return table;
+}
+
+std::vector<Text> Column(const RecordTable& table, int col) {
+  std::vector<Text> cells;
+  for (int r = 0; r < table.RowCount(); ++r) cells.emplace_back(table.Cell(col, r));
+  return cells;
+}
+
+// The plain selection sort, one exchange of shown cells per row.
+void TextbookSelectionSort(RecordTable& table, int col) {
+  const int n = table.RowCount();
+  for (int i = 1; i < n - 1; ++i) {
+    Text key(table.Cell(col, i));
+    int m = i;
+    for (int j = i + 1; j < n; ++j) {
+      if (table.Cell(col, j) < key) {
+        key = table.Cell(col, j);
+        m = j;
+      }
+    }
+    table.ExchangeRows(i, m);
+  }
+}
+
+TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
+  // Few distinct short keys, so that equal keys abound; records shorter and longer than the header.
+  const Text alphabet = u"AaB Ё";
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 3000; ++round) {
+    const int cols = 1 + static_cast<int>(rng() % 4);
+    const int records = 1 + static_cast<int>(rng() % 40);
+    auto randomText = [&](int maxLength) {
+      Text text;
+      const int length = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1));
+      for (int i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+      return text;
+    };
+    RecordTable table;
+    table.SetRowCount(records + 1);
+    Text header = u"h0";
+    for (int c = 1; c < cols; ++c) header += u"|h" + Decimal(c);
+    table.FillGridRow(header, 0);
+    for (int r = 1; r <= records; ++r) {
+      const int fields = 1 + static_cast<int>(rng() % static_cast<unsigned>(cols + 2));
+      Text line = randomText(3);
+      for (int f = 1; f < fields; ++f) line += u"|" + randomText(3);
+      table.FillGridRow(line, r);
+    }
+    // Some edited cells, shown and beyond the shown columns.
+    for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
+      table.SetCell(static_cast<int>(rng() % static_cast<unsigned>(cols + 2)), 1 + static_cast<int>(rng() % records),
+                    randomText(2));
+    }
+    const int col = static_cast<int>(rng() % static_cast<unsigned>(cols));
+
+    RecordTable expected = table;
+    TextbookSelectionSort(expected, col);
+    SortByColumn(table, col);
+
+    ASSERT_EQ(table.RowCount(), expected.RowCount()) << "round " << round;
+    for (int c = 0; c < cols + 2; ++c) {
+      ASSERT_EQ(Column(table, c), Column(expected, c)) << "round " << round << ", column " << c << " of " << cols
+                                                       << ", sorted on " << col;
+    }
+  }
+}
+
+TEST(SortByColumn, OneRecordStaysAndTheHeaderNeverMoves) {
+  RecordTable table = Table({u"№|ШПИ", u"1|Z"});
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 1), (std::vector<Text>{u"ШПИ", u"Z"}));
+  EXPECT_EQ(table.RowCount(), 2);
+
+  RecordTable header = Table({u"Z|ШПИ", u"1|B", u"2|A"});
+  SortByColumn(header, 0);
+  EXPECT_EQ(Column(header, 0), (std::vector<Text>{u"Z", u"1", u"2"}));
+}
+
+TEST(SortByColumn, EqualKeysFollowTheExchanges) {
+  RecordTable table = Table({u"id|key", u"1|B", u"2|B", u"3|A"});
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 0), (std::vector<Text>{u"id", u"3", u"2", u"1"}));
+  EXPECT_EQ(Column(table, 1), (std::vector<Text>{u"key", u"A", u"B", u"B"}));
+}
+
+TEST(SortByColumn, ASecondSortChangesNothing) {
+  RecordTable table = Table({u"id|key", u"1|B", u"2|A", u"3|B", u"4|A", u"5|C", u"6|B"});
+  SortByColumn(table, 1);
+  const std::vector<Text> once = Column(table, 0);
+  EXPECT_EQ(once, (std::vector<Text>{u"id", u"2", u"4", u"3", u"1", u"6", u"5"}));
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 0), once);
+}
+
+TEST(SortByColumn, OrdinalOrderOfCodeUnits) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Text> keys;
+    std::vector<Text> sorted;
+  };
+  const Case cases[] = {
+      {"empty and leading blank first", {u"Б", u"1", u"A", u" z", u""}, {u"", u" z", u"1", u"A", u"Б"}},
+      {"numbers as text", {u"9", u"10", u"100", u"1"}, {u"1", u"10", u"100", u"9"}},
+      {"capitals before small letters", {u"b", u"a", u"B", u"A"}, {u"A", u"B", u"a", u"b"}},
+      {"Yo before A, yo after ya", {u"я", u"ё", u"а", u"А", u"Ё", u"Я"}, {u"Ё", u"А", u"Я", u"а", u"я", u"ё"}},
+      {"Latin before Cyrillic", {u"Я", u"z", u"A"}, {u"A", u"z", u"Я"}},
+      {"prefix first", {u"ABC", u"AB", u"A"}, {u"A", u"AB", u"ABC"}},
+  };
+  for (const Case& c : cases) {
+    RecordTable table;
+    table.SetRowCount(static_cast<int>(c.keys.size()) + 1);
+    table.FillGridRow(u"ключ", 0);
+    int row = 1;
+    for (const Text& key : c.keys) table.FillGridRow(key, row++);
+    SortByColumn(table, 0);
+    std::vector<Text> expected{u"ключ"};
+    expected.insert(expected.end(), c.sorted.begin(), c.sorted.end());
+    EXPECT_EQ(Column(table, 0), expected) << c.name;
+  }
+}
+
+TEST(SortByColumn, CellsBeyondTheShownColumnsStayInTheirRows) {
+  RecordTable table = Table({u"id|key", u"1|B|extra of 1", u"2|A", u"3|C|extra of 3|more"});
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 0), (std::vector<Text>{u"id", u"2", u"1", u"3"}));
+  EXPECT_EQ(Column(table, 2), (std::vector<Text>{u"", u"extra of 1", u"", u"extra of 3"}));
+  EXPECT_EQ(Column(table, 3), (std::vector<Text>{u"", u"", u"", u"more"}));
+}
+
+TEST(SortByColumn, EditedCellsTravelWithTheirRecord) {
+  RecordTable table = Table({u"id|key", u"1|B", u"2|A"});
+  table.SetCell(0, 1, u"edited 1");
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 0), (std::vector<Text>{u"id", u"2", u"edited 1"}));
+}
+
+}  // namespace
+}  // namespace rpo
