@@ -1,3 +1,5 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,8 @@ class MainFormTest : public QObject {
   void designedLayoutWhenTheStartupStopsOnAnError();
   void sampleOpens();
   void resizingMovesOnlyTheTable();
+  void startupRoadsShowTheirMessagesAndEnd();
+  void searchBoxHasTheFocusWhenTheWindowOpens();
 };
 
 void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
@@ -77,6 +81,7 @@ void MainFormTest::sampleOpens() {
   const QString sample = QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.12F");
   rpo::test::ScriptedDialogs dialogs;
   TMainForm form(*platform_, dialogs);
+  QAbstractItemModelTester tester(&form.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
   QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
   QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") +
@@ -100,6 +105,27 @@ void MainFormTest::resizingMovesOnlyTheTable() {
   QCOMPARE(form.SPIEdit->geometry(), QRect(98, 0, 146, 21));
   QCOMPARE(form.SpeedButton1->geometry(), QRect(292, 0, 45, 21));
   QCOMPARE(form.StatusBar1->geometry(), QRect(0, 481, 900, 19));
+}
+
+void MainFormTest::startupRoadsShowTheirMessagesAndEnd() {
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  QVERIFY(!form.FormCreate({u"/no/such", u"file.12F"}, {}));
+  QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Файл /no/such file.12F не найден")});
+  QVERIFY(dialogs.errors.isEmpty());
+  QCOMPARE(form.windowTitle(),
+           QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
+               QStringLiteral(" /no/such file.12F"));
+}
+
+void MainFormTest::searchBoxHasTheFocusWhenTheWindowOpens() {
+  const QString sample = QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.12F");
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QCOMPARE(QApplication::focusWidget(), form.SPIEdit);
 }
 
 QTEST_MAIN(MainFormTest)
