@@ -1,7 +1,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
@@ -49,6 +51,7 @@ class MainFormTest : public QObject {
   void resizingMovesOnlyTheTable();
   void startupRoadsShowTheirMessagesAndEnd();
   void searchBoxHasTheFocusWhenTheWindowOpens();
+  void windowIsSizedToTheColumnsAndCentred();
 };
 
 void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
@@ -126,6 +129,24 @@ void MainFormTest::searchBoxHasTheFocusWhenTheWindowOpens() {
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QCOMPARE(QApplication::focusWidget(), form.SPIEdit);
+}
+
+void MainFormTest::windowIsSizedToTheColumnsAndCentred() {
+  // Three narrow columns fit any screen: the window is exactly as wide as they are, plus 15.
+  const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
+  const QString file = dir + QStringLiteral("/narrow.12F");
+  std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n1|22|333\r\n";
+  rpo::test::ScriptedDialogs dialogs;
+  TMainForm form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(file)}, {}));
+  // Widths 15, 16 and 18 (the last field counts 6 pixels a character).
+  const int total = 16 + 17 + 19;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QCOMPARE(form.width(), total + 15);
+  QCOMPARE(form.StringGrid1->width(), total);
+  QCOMPARE(form.x(), screen.width() / 2 - (total + 15) / 2);
+  QCOMPARE(form.y(), static_cast<int>(screen.height() / 2 - form.frameGeometry().height() / 1.5));
+  QCOMPARE(form.height(), 405);
 }
 
 QTEST_MAIN(MainFormTest)
