@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/user_side.h"
+#include "save/saving.h"
 #include "startup/startup.h"
 #include "table/record_table.h"
 #include "work/form_state.h"
@@ -14,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
+class QCloseEvent;
+class QTimer;
 class QStatusBar;
 class QTableView;
 class QToolButton;
@@ -35,6 +38,10 @@ class TMainForm final : public QWidget, public UserSide {
 
   // The start-up sequence; false when the program ends without the window taking input.
   bool FormCreate(const std::vector<Text>& args, std::function<bool()> registerFileTypes);
+
+  // The save button's click and the close decision (main_form_save.cpp).
+  void SpeedButton1Click();
+  void FormCloseQuery(bool& CanClose);
 
   // UserSide
   void ShowMessage(const Text& text) override;
@@ -66,6 +73,8 @@ class TMainForm final : public QWidget, public UserSide {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Runs FormCloseQuery; the window stays open when it says so.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -73,6 +82,8 @@ class TMainForm final : public QWidget, public UserSide {
   void ConnectTableHandlers();
   // The save button's and the close's handlers (main_form_save.cpp).
   void ConnectSaveHandlers();
+  // Keeps the timer that looks at a running packing going exactly while there is one.
+  void WatchPacking();
   // Shows the table's columns and widths after the fill.
   void ShowTable();
   // Sizes the window to the columns and centres it on the screen.
@@ -85,6 +96,8 @@ class TMainForm final : public QWidget, public UserSide {
   RecordTable table_;
   GridModel* model_ = nullptr;
   std::array<QLabel*, 5> panels_{};
+  std::unique_ptr<Saving> saving_;
+  QTimer* packingTimer_ = nullptr;
   // The table is anchored to all four edges: these distances are kept when the window is resized.
   int tableRightGap_ = kClientWidth - 751;
   int tableBottomGap_ = kClientHeight - (22 + 363);
