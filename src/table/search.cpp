@@ -1,22 +1,50 @@
 #include "table/search.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace rpo {
 
-// Runs on every keystroke over up to millions of rows: two buffers for the whole scan, and only as
-// many units of each identifier are lowered as the search text has.
+namespace {
+
+constexpr size_t kUnits = 0x10000;
+
+}  // namespace
+
+// Runs on every keystroke over up to millions of rows. The lowering maps each code unit by itself,
+// so it is asked once for all 65536 units and the scan then looks units up in that table: no call
+// and no allocation per row, and a row is given up at its first differing unit.
 int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   if (search.empty()) return 0;
-  const size_t length = search.size();
-  Text wanted(length, u'\0');
-  platform.Lower(search, wanted.data());
-  Text lowered(length, u'\0');
-  const TextView loweredView(lowered);
+  std::vector<char16_t> lower(kUnits);
+  {
+    std::vector<char16_t> units(kUnits);
+    for (size_t u = 0; u < kUnits; ++u) units[u] = static_cast<char16_t>(u);
+    platform.Lower(TextView(units.data(), units.size()), lower.data());
+  }
+  Text wanted(search);
+  for (char16_t& unit : wanted) unit = lower[unit];
+
+  // The identifiers lie far apart in memory: each row's text is fetched a number of rows ahead, so
+  // that the reads of many rows overlap instead of waiting one after another.
+  constexpr int kAhead = 16;
+  TextView ahead[kAhead];
   const int rows = table.RowCount();
+  for (int r = 1; r < rows && r <= kAhead; ++r) {
+    ahead[r % kAhead] = table.Cell(2, r);
+    __builtin_prefetch(ahead[r % kAhead].data());
+  }
+  const size_t length = wanted.size();
   for (int r = 1; r < rows; ++r) {
-    const TextView cell = table.Cell(2, r);
+    const TextView cell = ahead[r % kAhead];
+    if (r + kAhead < rows) {
+      ahead[r % kAhead] = table.Cell(2, r + kAhead);
+      __builtin_prefetch(ahead[r % kAhead].data());
+    }
     if (cell.size() < length) continue;
-    platform.Lower(cell.substr(0, length), lowered.data());
-    if (loweredView == wanted) return r;
+    size_t k = 0;
+    while (k < length && lower[cell[k]] == wanted[k]) ++k;
+    if (k == length) return r;
   }
   return 0;
 }
