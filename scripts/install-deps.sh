@@ -16,8 +16,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-tidy clang-format libclang-rt-14-dev
-  xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
-  7zip xdg-utils shared-mime-info desktop-file-utils
+  xvfb xauth xdotool xclip imagemagick fonts-dejavu-core fonts-liberation2
+  7zip xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-bin
 )
 if [ "$want_windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64)

@@ -24,7 +24,11 @@ namespace rpo {
 TMainForm::TMainForm(Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), platform_(platform), dialogs_(dialogs) {
   setWindowTitle(ToQString(kDesignedCaption));
-  setFont(QFont(QStringLiteral("Tahoma"), 8));
+  // The form's font, or the closest a Linux desktop has: Tahoma's metrics are near Liberation Sans'.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPointSize(8);
+  setFont(font);
   resize(kClientWidth, kClientHeight);
   BuildControls();
 }
@@ -101,8 +105,8 @@ void TMainForm::BuildControls() {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setAlignment((i == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    // A panel has its designed width, and grows when its text would not fit in it.
     panel->setMinimumWidth(widths[i]);
-    if (i + 1 < panels_.size()) panel->setFixedWidth(widths[i]);
     StatusBar1->addWidget(panel, i + 1 < panels_.size() ? 0 : 1);
     panels_[i] = panel;
   }

@@ -77,7 +77,7 @@ void RecordTable::Fill(LineList lines) {
   const auto count = lines.Count();
   if (count > static_cast<size_t>(std::numeric_limits<int>::max())) throw Exception(u"Too many lines.");
   if (count > 1) SetRowCount(static_cast<int>(count));
-  std::vector<LineList::Span> spans = lines.spans();
+  const std::vector<LineList::Span>& spans = lines.spans();
   if (text_.empty() && fieldStart_.empty()) {
     text_ = lines.TakeText();
     // One field per line plus one per separator: reserve it all at once.
