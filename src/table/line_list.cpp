@@ -56,9 +56,10 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, Text& out) {
   }
 }
 
-}  // namespace
-
-Text ReadRecordText(Platform& platform, const Text& path) {
+// Decodes the file chunk by chunk, appending to `text`; after each chunk asks `more(encoding)` whether
+// to go on. `reserve` sizes `text` for the whole file up front.
+template <typename More>
+void DecodeFile(Platform& platform, const Text& path, Text& text, bool reserve, More more) {
   const auto reader = platform.OpenForReading(path);
   const uint64_t size = reader->Size();
   std::string chunk(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(size, 4), kChunk)), '\0');
@@ -77,8 +78,9 @@ Text ReadRecordText(Platform& platform, const Text& path) {
     bytes.remove_prefix(2);
   }
 
-  Text text;
-  text.reserve(static_cast<size_t>(encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? size / 2 : size));
+  if (reserve) {
+    text.reserve(static_cast<size_t>(encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? size / 2 : size));
+  }
   std::string carry;  // bytes of a character that the next chunk completes
   for (;;) {
     const bool last = filled < chunk.size();
@@ -105,7 +107,7 @@ Text ReadRecordText(Platform& platform, const Text& path) {
         if (!last && bytes.size() % 2 != 0) carry.assign(bytes.substr(bytes.size() - 1));
         break;
     }
-    if (last) break;
+    if (last || !more(encoding)) break;
     filled = ReadFull(*reader, chunk);
     bytes = std::string_view(chunk.data(), filled);
     if (filled == 0) {
@@ -113,7 +115,36 @@ Text ReadRecordText(Platform& platform, const Text& path) {
       break;
     }
   }
+}
+
+}  // namespace
+
+Text ReadRecordText(Platform& platform, const Text& path) {
+  Text text;
+  DecodeFile(platform, path, text, true, [](Encoding) { return true; });
   return text;
+}
+
+RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t chars) {
+  RecordFileStart start;
+  bool seen = false;
+  Text text;
+  const auto capture = [&] {
+    if (seen || text.empty()) return;
+    seen = true;
+    size_t n = 0;
+    while (n < text.size() && n < chars && text[n] != u'\r' && text[n] != u'\n' && text[n] != 0) ++n;
+    start.hasLines = text[0] != 0;
+    start.firstLineStart = text.substr(0, n);
+  };
+  DecodeFile(platform, path, text, false, [&](Encoding encoding) {
+    capture();
+    text.clear();
+    // Only text marked as UTF-8 can still fail to decode further on: that is read to its end.
+    return encoding == Encoding::Utf8;
+  });
+  capture();
+  return start;
 }
 
 std::vector<LineList::Span> CutLines(TextView text) {

@@ -50,6 +50,15 @@ Text ReadRecordText(Platform& platform, const Text& path);
 // are skipped. A NUL ends the text; a line end at the very end starts no further line.
 std::vector<LineList::Span> CutLines(TextView text);
 
+// What must be known of a source before its working copy is made: whether it holds any line, and the
+// first `chars` characters of its first line. Raises the errors of ReadRecordText, but keeps no more of
+// the text than one read chunk.
+struct RecordFileStart {
+  bool hasLines = false;
+  Text firstLineStart;
+};
+RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t chars);
+
 // Reads a file into a line list (the two steps above).
 LineList ReadLines(Platform& platform, const Text& path);
 

@@ -92,3 +92,35 @@ TEST(Reader, AFileThatCannotBeOpenedIsAnErrorNamingIt) {
 
 }  // namespace
 }  // namespace rpo
+
+namespace rpo {
+namespace {
+
+TEST(ProbeRecordFile, AgreesWithTheFullReadOnEveryKindOfStart) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const std::string inputs[] = {
+      "",      std::string("\0PK", 3), "PK\x03\x04zip", "pk", "P",         "\r\nPK",
+      "ab|cd", "\xEF\xBB\xBF",         "\xEF\xBB\xBFPK", std::string("\xFF\xFEP\x00K\x00", 6),
+      std::string("\xFE\xFF\x00P", 4), "\nx",
+  };
+  for (const auto& bytes : inputs) {
+    const Text path = dir.Write("p.12F", bytes);
+    const LineList lines = ReadLines(*platform, path);
+    const RecordFileStart start = ProbeRecordFile(*platform, path, 2);
+    EXPECT_EQ(start.hasLines, lines.Count() > 0) << bytes;
+    EXPECT_EQ(start.firstLineStart, lines.Count() > 0 ? Text(lines[0].substr(0, 2)) : Text()) << bytes;
+  }
+}
+
+TEST(ProbeRecordFile, StillRejectsInvalidUtf8FarIntoTheFile) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  std::string bytes = "\xEF\xBB\xBFPK\r\n" + std::string(9'000'000, 'x') + "\xC0\xAF";
+  EXPECT_THROW(ProbeRecordFile(*platform, dir.Write("bad.12F", bytes), 2), Exception);
+  bytes.resize(bytes.size() - 2);
+  EXPECT_EQ(ProbeRecordFile(*platform, dir.Write("good.12F", bytes), 2).firstLineStart, u"PK");
+}
+
+}  // namespace
+}  // namespace rpo
