@@ -16,7 +16,6 @@ using std::chrono::milliseconds;
 
 // What became of the archiver's process by the time RunArchiver let go of it.
 struct ChildRecord {
-  bool started = false;
   bool terminated = false;
   std::optional<int> exitCodeAtRelease;  // nullopt: still running when released
 };
@@ -42,22 +41,19 @@ class RecordingPlatform : public test::DelegatingPlatform {
   std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
     auto child = real().StartUnpacking(archiver, archive, folder);
     if (!child) return nullptr;
-    record.started = true;
     return std::make_unique<RecordedChild>(std::move(child), record);
   }
   ChildRecord record;
 };
 
+// What becomes of the process itself; the argument list and a failed start are seen through the
+// opening (opening_test.cpp).
 class RunArchiverTest : public testing::Test {
  protected:
-  void SetUp() override {
-    archiver = test::LinkArchiver(dir.path() / "Про грамма", RPOVIEW_STANDIN_ARCHIVER);
-    env.Set("STANDIN_LOG", log.string());
-  }
+  void SetUp() override { archiver = test::LinkArchiver(dir.path() / "Про грамма", RPOVIEW_STANDIN_ARCHIVER); }
   void Run(milliseconds limit) { RunArchiver(platform, user, archiver, archive, folder, limit); }
 
   test::TempDir dir{"rpo archiver тест"};
-  fs::path log = dir.path() / "log.txt";
   Text archiver;
   Text archive = dir.Write("Архив с данными/Мой архив.12F", "PK");
   Text folder = dir.Path("Врем енная/Tmp42");
@@ -66,19 +62,12 @@ class RunArchiverTest : public testing::Test {
   test::FakeUserSide user;
 };
 
-TEST_F(RunArchiverTest, EachPathReachesTheArchiverAsOneArgument) {
+TEST_F(RunArchiverTest, RunWithinTheLimitShowsNoNotice) {
+  env.Set("STANDIN_EXIT", "2");
   Run(kUnpackWaitLimit);
-  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n" + ToUtf8(archive) + "\n-o" + ToUtf8(folder) + "\n--\n");
-  EXPECT_TRUE(user.messages.empty());
   EXPECT_TRUE(user.notices.empty());
-  EXPECT_EQ(platform.record.exitCodeAtRelease, 0);
-}
-
-TEST_F(RunArchiverTest, ArchiverThatCannotStartIsReported) {
-  archiver = dir.Path("Про грамма/нет такого 7zz");
-  Run(kUnpackWaitLimit);
-  EXPECT_EQ(user.messages, std::vector<Text>{u"Чета гдето не так!!!"});
-  EXPECT_FALSE(platform.record.started);
+  EXPECT_TRUE(user.messages.empty());  // the exit code is not looked at
+  EXPECT_EQ(platform.record.exitCodeAtRelease, 2);
 }
 
 TEST_F(RunArchiverTest, LongRunIsWaitedForBehindTheNotice) {
