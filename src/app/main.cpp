@@ -8,6 +8,7 @@
 #include "app/qt_text.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "shell/register_file_types.h"
 
 int main(int argc, char** argv) {
   rpo::QtDialogs dialogs;
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(rpo::FromQString(arguments[i]));
 
     rpo::TMainForm MainForm(*platform, dialogs);
-    if (!MainForm.FormCreate(args, {})) return 0;
+    const auto registerFileTypes = [&] { return rpo::RegisterFileTypes(platform->ProgramPath(), MainForm); };
+    if (!MainForm.FormCreate(args, registerFileTypes)) return 0;
     MainForm.show();
     rpo::Application::exec();
   } catch (const rpo::Exception& error) {
