@@ -8,7 +8,7 @@ namespace rpo {
 
 namespace {
 
-// "\\.00F" to "\\.99F", from the root: the number always with two digits.
+// "\.00F" to "\.99F", from the root: the number always with two digits.
 Text ExtensionKey(int number) {
   return Text{u'\\', u'.', static_cast<char16_t>(u'0' + number / 10), static_cast<char16_t>(u'0' + number % 10), u'F'};
 }
