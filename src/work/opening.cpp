@@ -17,18 +17,18 @@ Text FileNamePart(const Text& path, char16_t separator) {
   return at == Text::npos ? path : path.substr(at + 1);
 }
 
-// Whether the source holds any line, and whether its first line begins with "PK". The source's text is
-// released before the working copy is read, so that a large file is never held twice.
+// Whether the source holds any line, and whether its first line begins with "PK". Only the start of
+// the text is kept (text marked as UTF-8 is still decoded to its end, for its errors), so that a large
+// file is never held twice.
 struct SourceKind {
   bool empty = true;
   bool archive = false;
 };
 
 SourceKind InspectSource(Platform& platform, const Text& source) {
-  const LineList lines = ReadLines(platform, source);
-  if (lines.Empty()) return {};
-  const TextView first = lines[0];
-  return {false, first.size() >= 2 && first[0] == u'P' && first[1] == u'K'};
+  const RecordFileStart start = ProbeRecordFile(platform, source, 2);
+  if (!start.hasLines) return {};
+  return {false, start.firstLineStart == u"PK"};
 }
 
 // The first entry of the folder's top level that is not a folder, in the system's listing order.

@@ -14,6 +14,8 @@ class ProgramInFolder : public test::DelegatingPlatform {
  public:
   explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
   Text ProgramPath() override { return folder_ + u"/rpoview"; }
+  // Working folders go into the test's own folder.
+  Text TempSetting() override { return folder_; }
   Text FileVersion() override { return u"2.0.0.4"; }
 
  private:
