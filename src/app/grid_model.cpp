@@ -30,20 +30,43 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const int row = index.row() + 1;
-  const Text text = FromQString(value.toString());
-  // The table stores the text only when it differs; the report comes either way.
-  if (table_.Cell(index.column(), row) != text) {
-    table_.SetCell(index.column(), row, text);
+  if (Store(index, value.toString()) && columnCount() == 1) {
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   }
-  emit cellTextSet(index.column(), row);
+  emit cellTextSet(index.column(), index.row() + 1);
+  return true;
+}
+
+void GridModel::SetEditText(const QModelIndex& index, const QString& text) {
+  if (!index.isValid()) return;
+  Store(index, text);
+  emit cellTextSet(index.column(), index.row() + 1);
+}
+
+bool GridModel::Store(const QModelIndex& index, const QString& text) {
+  const int row = index.row() + 1;
+  const Text value = FromQString(text);
+  // The table stores the text only when it differs; the report comes either way.
+  if (table_.Cell(index.column(), row) == value) return false;
+  table_.SetCell(index.column(), row, value);
+  // The whole row is repainted, since its colour follows its identifier. (A change of the one cell
+  // alone would make the view hand an open editor its text again and move its cursor.)
+  if (columnCount() > 1) {
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1),
+                     {Qt::DisplayRole, Qt::EditRole});
+  }
   return true;
 }
 
 void GridModel::Reload() {
   beginResetModel();
   endResetModel();
+}
+
+void GridModel::RefreshCells() {
+  if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+  }
 }
 
 }  // namespace rpo

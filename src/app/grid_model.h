@@ -20,16 +20,24 @@ class GridModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  // The open editor's text, stored in its cell at every change as the editor is typed in, and the
+  // report of it. The editor is not given its own text back.
+  void SetEditText(const QModelIndex& index, const QString& text);
 
   RecordTable& table() { return table_; }
-  // After the table changed as a whole (the fill, a sort).
+  // After the table changed as a whole (the fill).
   void Reload();
+  // After the records changed places (a sort): the view keeps its current cell, selection and scroll.
+  void RefreshCells();
 
  signals:
   // The editor handed its text to a cell (changed or not).
   void cellTextSet(int col, int row);
 
  private:
+  // Stores the text when it differs from the cell's; true when it did.
+  bool Store(const QModelIndex& index, const QString& text);
+
   RecordTable& table_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -24,6 +25,7 @@ class QToolButton;
 namespace rpo {
 
 class Dialogs;
+class GridDelegate;
 class GridModel;
 class Platform;
 
@@ -80,6 +82,13 @@ class TMainForm final : public QWidget, public UserSide {
   void BuildControls();
   // The table's and the search box's handlers (main_form_table.cpp).
   void ConnectTableHandlers();
+  void StringGrid1FixedCellClick(int col);
+  void SPIEditChange();
+  void StringGrid1Click();
+  // Copies the text of the cell under `pos` (in `source`: the table's viewport or its header's);
+  // false when the point lies on no cell.
+  bool StringGrid1ContextPopup(const QWidget* source, QPoint pos);
+  void StringGrid1SetEditText();
   // The save button's and the close's handlers (main_form_save.cpp).
   void ConnectSaveHandlers();
   // Keeps the timer that looks at a running packing going exactly while there is one.
@@ -95,6 +104,7 @@ class TMainForm final : public QWidget, public UserSide {
   FormState state_;
   RecordTable table_;
   GridModel* model_ = nullptr;
+  GridDelegate* gridDelegate_ = nullptr;
   std::array<QLabel*, 5> panels_{};
   std::unique_ptr<Saving> saving_;
   QTimer* packingTimer_ = nullptr;

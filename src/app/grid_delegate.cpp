@@ -1,0 +1,134 @@
+#include "app/grid_delegate.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolTip>
+#include <QValidator>
+
+#include "app/grid_model.h"
+#include "app/qt_text.h"
+#include "table/record_table.h"
+#include "table/row_colour.h"
+#include "work/form_state.h"
+
+namespace rpo {
+
+namespace {
+
+// The window's colours are 0x00BBGGRR.
+QColor FromTColor(uint32_t colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+// The system colours do not change with the window's activation.
+QColor ColourOf(CellColour colour, const FormState& state, const QPalette& palette) {
+  switch (colour) {
+    case CellColour::ColorR:
+      return FromTColor(state.ColorR);
+    case CellColour::ColorEC:
+      return FromTColor(state.ColorEC);
+    case CellColour::Window:
+      return palette.color(QPalette::Active, QPalette::Base);
+    case CellColour::WindowText:
+      return palette.color(QPalette::Active, QPalette::Text);
+    case CellColour::Highlight:
+      return palette.color(QPalette::Active, QPalette::Highlight);
+    case CellColour::HighlightText:
+      return palette.color(QPalette::Active, QPalette::HighlightedText);
+  }
+  return {};
+}
+
+// A cell never holds "|", CR, LF or NUL: on the next read they would split the record's fields or
+// cut the record. The editor drops them, typed or pasted, and says why.
+class CellTextValidator final : public QValidator {
+ public:
+  explicit CellTextValidator(QLineEdit* editor) : QValidator(editor), editor_(editor) {}
+
+  State validate(QString& input, int& pos) const override {
+    qsizetype kept = 0;
+    int removedBeforeCursor = 0;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      const char16_t c = input[i].unicode();
+      if (c == u'|' || c == u'\r' || c == u'\n' || c == u'\0') {
+        if (i < pos) ++removedBeforeCursor;
+        continue;
+      }
+      input[kept++] = input[i];
+    }
+    if (kept == input.size()) return Acceptable;
+    input.truncate(kept);
+    pos -= removedBeforeCursor;
+    QToolTip::showText(editor_->mapToGlobal(QPoint(0, editor_->height())),
+                       QStringLiteral("Символы |, перевод строки и NUL в ячейке недопустимы"), editor_);
+    return Acceptable;
+  }
+
+ private:
+  QLineEdit* editor_;
+};
+
+}  // namespace
+
+GridDelegate::GridDelegate(GridModel& model, const FormState& state, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), state_(state) {
+  connect(this, &QAbstractItemDelegate::closeEditor, this, &GridDelegate::EditorClosed);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int row = index.row() + 1;  // table row 0 is the header
+  const RecordTable& table = model_.table();
+  const auto colours = CellColoursFor(row, table.Cell(2, row), option.state.testFlag(QStyle::State_Selected));
+  if (!colours) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QColor fill = ColourOf(colours->fill, state_, option.palette);
+  painter->save();
+  painter->fillRect(option.rect, fill);
+  painter->setPen(ColourOf(colours->text, state_, option.palette));
+  painter->setFont(option.font);
+  painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    ToQString(table.Cell(index.column(), row)));
+  painter->restore();
+
+  // The focus mark over the current cell is the table's own.
+  if (option.state.testFlag(QStyle::State_HasFocus)) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = fill;
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : nullptr;
+    if (style != nullptr) style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+  }
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setValidator(new CellTextValidator(line));
+    connect(line, &QLineEdit::textEdited, this, [this](const QString& text) { model_.SetEditText(editorIndex_, text); });
+    editor_ = line;
+    editorIndex_ = index;
+    textBeforeEditing_ = index.data(Qt::EditRole).toString();
+  }
+  return editor;
+}
+
+void GridDelegate::EditorClosed(QWidget* editor, EndEditHint hint) {
+  if (editor != editor_) return;
+  if (hint == QAbstractItemDelegate::RevertModelCache) model_.SetEditText(editorIndex_, textBeforeEditing_);
+  editor_.clear();
+}
+
+void GridDelegate::FinishEditing() {
+  if (editor_.isNull() || !editor_->isVisible()) return;
+  QLineEdit* editor = editor_;
+  editor_.clear();
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+}  // namespace rpo
