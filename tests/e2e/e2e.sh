@@ -49,4 +49,19 @@ echo "ok: caption '$title'"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
+
+# The zipped sample opens through a working folder that exists while the window is open.
+cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
+"$program" "$folder/DEMO.13F" &
+pid=$!
+win=$(wait_window) || fail "the window of the zipped sample did not appear"
+shopt -s nullglob
+copies=("$TMPDIR"/Tmp*/DEMO.13F)
+[ "${#copies[@]}" -eq 1 ] || fail "expected one working copy below $TMPDIR, found ${#copies[@]}"
+cmp -s "${copies[0]}" "$folder/DEMO.12F" || fail "the working copy differs from the packed record file"
+echo "ok: zipped sample unpacked into ${copies[0]}"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
 echo "e2e: all checks passed"
