@@ -134,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(Save, FailedPacking,
                            return "";
                          });
 
+TEST_F(PackingFaults, APackingThatFailsAfterYesKeepsTheWindowAndTheEditedWorkingCopy) {
+  OpenArchive(kRecords);
+  UseStandIn();
+  env.Set("STANDIN_EXIT", "2");
+  table.SetCell(2, 2, u"Ж");
+  user.answers = {Answer::Yes};
+
+  EXPECT_FALSE(saving.FormCloseQuery());
+
+  EXPECT_EQ(user.messages, std::vector<Text>{Failure()});
+  EXPECT_TRUE(user.saveEnabled) << "the next close asks again";
+  EXPECT_EQ(ReadBytes(state.WorkFile), kEdited);
+  EXPECT_EQ(Unpack(state.SourceFile), Entries(kRecords));
+}
+
 // The stand-in sleeps before it hands over to the real archiver, long enough for the close or the
 // next save to find the packing still running.
 class SlowPacking : public PackingFaults {
@@ -157,6 +172,21 @@ TEST_F(SlowPacking, TheCloseRemovesTheWorkingFolderOnlyAfterThePackingHasEnded) 
   EXPECT_EQ(user.notices, std::vector<Text>{kPackingNotice});
   EXPECT_TRUE(user.questions.empty());
   EXPECT_TRUE(user.pauses.empty());
+  EXPECT_TRUE(user.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(NativePath(state.WorkDir)));
+  EXPECT_EQ(UnpackBytes(archiveAtRemoval), Entries(kEdited)) << "the archive was complete when the removal began";
+}
+
+TEST_F(SlowPacking, YesAtTheCloseRemovesTheWorkingFolderOnlyAfterItsPackingHasEnded) {
+  table.SetCell(2, 2, u"Ж");
+  user.answers = {Answer::Yes};
+  std::string archiveAtRemoval;
+  platform->beforeFirstRemoval = [&] { archiveAtRemoval = ReadBytes(state.SourceFile); };
+
+  EXPECT_TRUE(saving.FormCloseQuery());
+
+  EXPECT_EQ(user.questions.size(), 1U);
+  EXPECT_EQ(user.pauses.size(), 1U);
   EXPECT_TRUE(user.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(NativePath(state.WorkDir)));
   EXPECT_EQ(UnpackBytes(archiveAtRemoval), Entries(kEdited)) << "the archive was complete when the removal began";
