@@ -64,4 +64,90 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 
+# Points of the sample's table, relative to the window: the header row, the first record row under
+# it, the middle of column 0 ("№ п/п", 25 pixels), of column 1 (the date, 81) and of column 2 (ШПИ).
+header_y=30
+row1_y=52
+col0_x=12
+col1_x=65
+col2_x=150
+
+window_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  wx=$X
+  wy=$Y
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# The data lines of the sample, one a line (bytes in Windows-1251).
+LC_ALL=C awk 'BEGIN { RS = "\r\n" } NR > 1' "$folder/DEMO.12F" > "$work/records.txt"
+
+"$program" "$folder/DEMO.12F" &
+pid=$!
+win=$(wait_window) || fail "the window did not appear for the table checks"
+window_origin "$win"
+
+# Search as you type: the first record whose identifier begins with the typed text, in either case,
+# becomes the first row under the header; a right-click on its ШПИ cell copies it.
+prefix=$(LC_ALL=C awk -F'|' '$3 ~ /^R[A-Z][0-9]/ { print substr($3, 1, 3); exit }' "$work/records.txt")
+match=$(LC_ALL=C awk -F'|' -v p="$(echo "$prefix" | tr 'A-Z' 'a-z')" 'tolower(substr($3, 1, length(p))) == p { print NR, $3; exit }' "$work/records.txt")
+top_row=${match%% *}
+expected=${match#* }
+xdotool mousemove $((wx + 160)) $((wy + 10)) click 1
+xdotool type --delay 50 "$(echo "$prefix" | tr 'A-Z' 'a-z')"
+sleep 0.5
+xdotool mousemove $((wx + col2_x)) $((wy + row1_y)) click 3
+sleep 0.3
+got=$(clipboard)
+[ "$got" = "$expected" ] || fail "search for '$prefix' shows '$got' on top, expected '$expected'"
+echo "ok: typing '$prefix' brings $expected to the top, and a right-click copies it"
+
+# A click on the date header sorts the records on it. The first row shown keeps its number, so it now
+# holds the date of that rank in ascending order.
+expected=$(LC_ALL=C awk -F'|' '{ print $2 }' "$work/records.txt" | LC_ALL=C sort | sed -n "${top_row}p")
+xdotool mousemove $((wx + col1_x)) $((wy + header_y)) click 1
+sleep 0.5
+xdotool mousemove $((wx + 400)) $((wy + 200)) mousemove $((wx + col1_x)) $((wy + row1_y)) click 3
+sleep 0.3
+got=$(clipboard)
+[ "$got" = "$expected" ] || fail "after sorting on the date the first row holds '$got', expected '$expected'"
+# The header cell is copied too.
+xdotool mousemove $((wx + col1_x)) $((wy + header_y)) click 3
+sleep 0.3
+[ "$(clipboard)" = "Дата приема" ] || fail "a right-click on the header copied '$(clipboard)'"
+echo "ok: a header click sorts on the date (row $top_row, still the first shown, holds $got); header cells copy"
+
+# Nothing was edited: the close asks nothing, removes the working folder and ends with 0.
+python3 "$(dirname "$0")/close_window.py" "$win"
+wait "$pid" || fail "the program ended with $?"
+pid=""
+left=("$TMPDIR"/Tmp*/)
+[ "${#left[@]}" -eq 1 ] || fail "working folders left: ${left[*]}"  # the zipped run's, which was killed
+echo "ok: closing without edits removes the working folder"
+
+# Edit a cell, save, close answering Yes: the file holds exactly the edit.
+cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
+LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 = "X7" } { print }' \
+  "$folder/DEMO.12F" > "$work/expected.12F"
+"$program" "$folder/DEMO.12F" &
+pid=$!
+win=$(wait_window) || fail "the window did not appear for the edit"
+window_origin "$win"
+# A click on the current cell opens its editor (once the double-click time has passed).
+xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
+sleep 1
+xdotool key ctrl+a
+xdotool type --delay 50 "X7"
+xdotool key Return
+sleep 0.3
+xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+sleep 0.5
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the saved file differs from the expected bytes"
+python3 "$(dirname "$0")/close_window.py" "$win"
+sleep 0.5
+xdotool key Return  # "Файл изменен. Сохранить изменения?" - Yes
+wait "$pid" || fail "the program ended with $?"
+pid=""
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved at the close differs from the expected bytes"
+echo "ok: an edit is saved byte for byte, at the save button and at the close"
+
 echo "e2e: all checks passed"
