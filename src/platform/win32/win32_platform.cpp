@@ -1,0 +1,373 @@
+// The platform on Windows: the wide (UTF-16) Win32 functions, so paths and texts pass through unchanged.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cwchar>
+#include <utility>
+
+#include "platform/exception.h"
+#include "platform/platform.h"
+#include "platform/win32/win32_support.h"
+
+namespace rpo {
+
+namespace {
+
+Text Quoted(const Text& path) { return u"\"" + path + u"\""; }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { Close(); }
+  HANDLE get() const { return handle_; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  // Closes now; false when the system reports a failure.
+  bool Close() { return !valid() || ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+ private:
+  HANDLE handle_;
+};
+
+// ReadFile and WriteFile take 32-bit sizes.
+constexpr size_t kMaxChunk = 1u << 30;
+
+class Win32Reader final : public FileReader {
+ public:
+  Win32Reader(Text path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+  uint64_t Size() override {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(handle_.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+  }
+  size_t Read(char* buffer, size_t size) override {
+    DWORD read = 0;
+    if (!::ReadFile(handle_.get(), buffer, static_cast<DWORD>(std::min(size, kMaxChunk)), &read, nullptr)) {
+      throw Exception(u"Cannot read file " + Quoted(path_) + u". " + SystemReason(::GetLastError()));
+    }
+    return read;
+  }
+
+ private:
+  Text path_;
+  Handle handle_;
+};
+
+class Win32Writer final : public FileWriter {
+ public:
+  Win32Writer(Text path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      if (!::WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kMaxChunk)), &written,
+                       nullptr)) {
+        Fail(::GetLastError());
+      }
+      bytes.remove_prefix(written);
+    }
+  }
+  void Close() override {
+    if (!handle_.Close()) Fail(::GetLastError());
+  }
+
+ private:
+  [[noreturn]] void Fail(DWORD error) const {
+    throw Exception(u"Cannot write file " + Quoted(path_) + u". " + SystemReason(error));
+  }
+  Text path_;
+  Handle handle_;
+};
+
+class Win32Lock final : public OwnershipLock {
+ public:
+  explicit Win32Lock(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;  // opened with no sharing: closing it releases the lock
+};
+
+class Win32Child final : public ChildProcess {
+ public:
+  explicit Win32Child(HANDLE process) : process_(process) {}
+  WaitResult Wait(std::chrono::milliseconds limit) override {
+    const auto ms = std::clamp<long long>(limit.count(), 0, INFINITE - 1);
+    return ::WaitForSingleObject(process_.get(), static_cast<DWORD>(ms)) == WAIT_OBJECT_0 ? WaitResult::Ended
+                                                                                          : WaitResult::TimedOut;
+  }
+  void Terminate() override {
+    if (::TerminateProcess(process_.get(), 1)) ::WaitForSingleObject(process_.get(), INFINITE);
+  }
+  std::optional<int> ExitCode() override {
+    // STILL_ACTIVE is also a possible exit code: ask the handle whether the process has ended.
+    if (::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process_.get(), &code)) return -1;
+    return static_cast<int>(code);
+  }
+
+ private:
+  Handle process_;  // closed with the object; the process itself goes on running
+};
+
+DWORD Attributes(const Text& path) { return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path)); }
+
+Text FolderPart(const Text& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == Text::npos ? Text() : path.substr(0, slash + 1);
+}
+
+bool CopyInto(HANDLE from, HANDLE to) {
+  std::string buffer(1 << 20, '\0');
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+    if (read == 0) return true;
+    DWORD offset = 0;
+    while (offset < read) {
+      DWORD written = 0;
+      if (!::WriteFile(to, buffer.data() + offset, read - offset, &written, nullptr)) return false;
+      offset += written;
+    }
+  }
+}
+
+// A file the system marks read-only is kept even where the caller could write it (Wine run as root).
+bool IsReadOnly(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+class Win32Platform final : public Platform {
+ public:
+  char16_t Separator() const override { return u'\\'; }
+
+  std::unique_ptr<FileReader> OpenForReading(const Text& path) override {
+    HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      throw Exception(u"Cannot open file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
+    }
+    return std::make_unique<Win32Reader>(path, h);
+  }
+
+  std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
+    HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      throw Exception(u"Cannot create file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
+    }
+    return std::make_unique<Win32Writer>(path, h);
+  }
+
+  bool CopyFile(const Text& from, const Text& to) override {
+    if (IsReadOnly(Attributes(to))) return false;
+    return ::CopyFileW(Wide(from), Wide(to), FALSE) != 0;
+  }
+
+  bool ReplaceFile(const Text& replacement, const Text& target) override {
+    const DWORD attributes = Attributes(target);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsReadOnly(attributes))) return false;
+
+    const Handle in(::CreateFileW(Wide(replacement), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.valid()) return false;
+    Text temp;
+    Handle out;
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+      temp = FolderPart(target) + u".rpoview-save-" + Decimal(::GetCurrentProcessId()) + u"-" + Decimal(counter++);
+      out.Reset(::CreateFileW(Wide(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!out.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    if (!out.valid()) return false;
+    bool ok = CopyInto(in.get(), out.get()) && ::FlushFileBuffers(out.get());
+    ok = out.Close() && ok;
+    // The new file keeps the target's marks (hidden, archive ...), as a save in place would.
+    if (ok && exists) ok = ::SetFileAttributesW(Wide(temp), attributes) != 0;
+    if (ok) ok = ::MoveFileExW(Wide(temp), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) {
+      ::SetFileAttributesW(Wide(temp), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(Wide(temp));
+    }
+    return ok;
+  }
+
+  bool FileExists(const Text& path) override {
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  bool DirectoryExists(const Text& path) override {
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  bool CreateDirectory(const Text& path) override { return ::CreateDirectoryW(Wide(path), nullptr) != 0; }
+
+  std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override {
+    WIN32_FIND_DATAW data{};
+    HANDLE find = ::FindFirstFileW(Wide(path + u"\\*.*"), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+      // A folder with no entries at all (a drive's root) lists as empty; anything else cannot be listed.
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND && DirectoryExists(path)) return std::vector<DirEntry>{};
+      return std::nullopt;
+    }
+    std::vector<DirEntry> entries;
+    do {
+      DirEntry entry;
+      entry.name = FromWide(data.cFileName);
+      entry.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      entries.push_back(std::move(entry));
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return entries;
+  }
+
+  void ClearAttributes(const Text& path, bool isDirectory) override {
+    const DWORD a = Attributes(path);
+    // A link keeps its own marks: setting them could reach what it points to.
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
+    ::SetFileAttributesW(Wide(path), isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL);
+  }
+
+  bool DeleteFile(const Text& path) override { return ::DeleteFileW(Wide(path)) != 0; }
+  bool RemoveDirectory(const Text& path) override { return ::RemoveDirectoryW(Wide(path)) != 0; }
+
+  std::unique_ptr<OwnershipLock> TryLock(const Text& path) override {
+    HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32Lock>(h);
+  }
+
+  Text TempSetting() override { return ReadUserEnvironmentString(u"Temp"); }
+
+  Text ExpandReference(const Text& reference) override {
+    // Ask for the size the expansion needs, so that a long value is used whole.
+    std::wstring buffer(256, L'\0');
+    for (;;) {
+      const DWORD needed = ::ExpandEnvironmentStringsW(Wide(reference), buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (needed == 0) return reference;
+      if (needed <= buffer.size()) return FromWide(buffer.c_str());
+      buffer.assign(needed, L'\0');
+    }
+  }
+
+  Text ProgramPath() override {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (n == 0) return {};
+      if (n < buffer.size()) return FromWide(std::wstring_view(buffer.data(), n));
+      buffer.assign(buffer.size() * 2, L'\0');
+    }
+  }
+
+  Text ArchiverFileName() override { return u"7zg.exe"; }
+
+  Text ShortPath(const Text& path) override {
+    wchar_t buffer[MAX_PATH];
+    const DWORD n = ::GetShortPathNameW(Wide(path), buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return FromWide(std::wstring_view(buffer, n));
+  }
+
+  Text FileVersion() override { return FileVersionOf(ProgramPath()); }
+
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
+                                               const Text& folder) override {
+    std::wstring commandLine = WideString(Quoted(archiver) + u" x -y " + Quoted(archive) + u" -o" + Quoted(folder));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+      return nullptr;
+    }
+    ::CloseHandle(process.hThread);
+    return std::make_unique<Win32Child>(process.hProcess);
+  }
+
+  std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
+    const std::wstring program = WideString(archiver);
+    const std::wstring parameters = WideString(u"a -tzip -y " + Quoted(archive) + u" " + Quoted(file));
+    const std::wstring folder = WideString(FolderPart(archiver));
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // Keep the process handle for the wait and the exit code; a failure is the program's to report.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.c_str();
+    info.lpDirectory = folder.c_str();
+    info.nShow = SW_HIDE;
+    if (!::ShellExecuteExW(&info) || info.hProcess == nullptr) return nullptr;
+    return std::make_unique<Win32Child>(info.hProcess);
+  }
+
+  void DecodeAnsi(std::string_view bytes, Text& out) override { DecodeCodePage(CP_ACP, 0, bytes, out); }
+
+  void EncodeAnsi(TextView text, std::string& out) override {
+    // UTF-8 as the system code page takes no default character and needs none.
+    const bool utf8 = ::GetACP() == CP_UTF8;
+    while (!text.empty()) {
+      size_t n = std::min(text.size(), kMaxChunk);
+      if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
+      const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+      const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0,
+                                               utf8 ? nullptr : "?", nullptr);
+      const size_t start = out.size();
+      out.resize(start + static_cast<size_t>(needed));
+      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), out.data() + start, needed, utf8 ? nullptr : "?",
+                            nullptr);
+      text.remove_prefix(n);
+    }
+  }
+
+  bool DecodeUtf8(std::string_view bytes, Text& out) override {
+    // Whole input at once: a chunk boundary could split a sequence.
+    if (bytes.size() > INT_MAX) return false;
+    return DecodeCodePage(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, out);
+  }
+
+  void Lower(TextView text, char16_t* out) override {
+    std::copy(text.begin(), text.end(), out);
+    for (size_t done = 0; done < text.size();) {
+      const size_t n = std::min(text.size() - done, kMaxChunk);
+      ::CharLowerBuffW(reinterpret_cast<wchar_t*>(out + done), static_cast<DWORD>(n));
+      done += n;
+    }
+  }
+
+ private:
+  // Appends the decoded bytes; false when the system rejects them.
+  static bool DecodeCodePage(UINT codePage, DWORD flags, std::string_view bytes, Text& out) {
+    while (!bytes.empty()) {
+      const int n = static_cast<int>(std::min(bytes.size(), kMaxChunk));
+      const int needed = ::MultiByteToWideChar(codePage, flags, bytes.data(), n, nullptr, 0);
+      if (needed == 0) return false;
+      const size_t start = out.size();
+      out.resize(start + static_cast<size_t>(needed));
+      ::MultiByteToWideChar(codePage, flags, bytes.data(), n, reinterpret_cast<wchar_t*>(out.data() + start), needed);
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<Win32Platform>(); }
+
+}  // namespace rpo
