@@ -25,26 +25,26 @@ int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   Text wanted(search);
   for (char16_t& unit : wanted) unit = lower[unit];
 
-  // The identifiers lie far apart in memory: each row's text is fetched a number of rows ahead, so
-  // that the reads of many rows overlap instead of waiting one after another.
-  constexpr int kAhead = 16;
-  TextView ahead[kAhead];
-  const int rows = table.RowCount();
-  for (int r = 1; r < rows && r <= kAhead; ++r) {
-    ahead[r % kAhead] = table.Cell(2, r);
-    __builtin_prefetch(ahead[r % kAhead].data());
-  }
+  // The identifiers lie far apart in memory. The rows are taken in blocks: first the cells of a
+  // whole block are located (the table's own arrays, read in order), then their texts are compared
+  // while the texts of the rows a little further on are already being fetched.
+  constexpr int kBlock = 2048;
+  constexpr int kAhead = 32;
+  TextView cells[kBlock];
   const size_t length = wanted.size();
-  for (int r = 1; r < rows; ++r) {
-    const TextView cell = ahead[r % kAhead];
-    if (r + kAhead < rows) {
-      ahead[r % kAhead] = table.Cell(2, r + kAhead);
-      __builtin_prefetch(ahead[r % kAhead].data());
+  const int rows = table.RowCount();
+  for (int first = 1; first < rows; first += kBlock) {
+    const int count = std::min(kBlock, rows - first);
+    for (int i = 0; i < count; ++i) cells[i] = table.Cell(2, first + i);
+    for (int i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cells[i].data());
+    for (int i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(cells[i + kAhead].data());
+      const TextView cell = cells[i];
+      if (cell.size() < length) continue;
+      size_t k = 0;
+      while (k < length && lower[cell[k]] == wanted[k]) ++k;
+      if (k == length) return first + i;
     }
-    if (cell.size() < length) continue;
-    size_t k = 0;
-    while (k < length && lower[cell[k]] == wanted[k]) ++k;
-    if (k == length) return r;
   }
   return 0;
 }

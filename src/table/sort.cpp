@@ -18,20 +18,39 @@ void SortByColumn(RecordTable& table, int col) {
   const auto n = static_cast<uint32_t>(table.RowCount() - 1);  // records at rows 1 .. n
   if (n < 2) return;
 
+  // The first eight code units, packed so that the numbers order as the texts do (a shorter text is
+  // padded with zeros), decide most comparisons without reaching into the texts.
   struct Keyed {
+    uint64_t head[2];
     TextView key;
     uint32_t position;
   };
+  auto fill = [](Keyed& keyed) {
+    for (size_t k = 0; k < 8; ++k) {
+      uint64_t& head = keyed.head[k / 4];
+      head = (head << 16) | (k < keyed.key.size() ? keyed.key[k] : 0u);
+    }
+  };
   std::vector<Keyed> keyed(n);
-  for (uint32_t p = 0; p < n; ++p) keyed[p] = {table.Cell(col, static_cast<int>(p) + 1), p};
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  for (uint32_t p = 0; p < n; ++p) {
+    keyed[p] = {{0, 0}, table.Cell(col, static_cast<int>(p) + 1), p};
+    fill(keyed[p]);
+  }
+  auto sameKey = [](const Keyed& a, const Keyed& b) {
+    return a.head[0] == b.head[0] && a.head[1] == b.head[1] && a.key == b.key;
+  };
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    return a.key < b.key;
+  });
 
   std::vector<uint32_t> groupOf(n);  // the group of the key now standing at each position
   std::vector<uint32_t> heap(n);     // the groups' position heaps, side by side in key order
   std::vector<uint32_t> begin;       // each group's heap is heap[begin[g], end[g])
   std::vector<uint32_t> end;
   for (uint32_t k = 0; k < n; ++k) {
-    if (k == 0 || keyed[k].key != keyed[k - 1].key) {
+    if (k == 0 || !sameKey(keyed[k], keyed[k - 1])) {
       if (k > 0) end.push_back(k);
       begin.push_back(k);
     }

@@ -43,14 +43,15 @@ void TextbookSelectionSort(RecordTable& table, int col) {
 }
 
 TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
-  // Few distinct short keys, so that equal keys abound; records shorter and longer than the header.
+  // Few distinct keys, so that equal keys abound, short ones and ones that agree in their first
+  // seven or more units; records shorter and longer than the header.
   const Text alphabet = u"AaB Ё";
   std::mt19937 rng(20261217);
   for (int round = 0; round < 3000; ++round) {
     const int cols = 1 + static_cast<int>(rng() % 4);
     const int records = 1 + static_cast<int>(rng() % 40);
     auto randomText = [&](int maxLength) {
-      Text text;
+      Text text = rng() % 3 == 0 ? u"ЁЁЁЁЁЁЁ" : u"";
       const int length = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1));
       for (int i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
       return text;
