@@ -109,7 +109,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setValidator(new CellTextValidator(line));
-    connect(line, &QLineEdit::textEdited, this, [this](const QString& text) { model_.SetEditText(editorIndex_, text); });
+    connect(line, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.SetEditText(editorIndex_, text); });
     editor_ = line;
     editorIndex_ = index;
     textBeforeEditing_ = index.data(Qt::EditRole).toString();

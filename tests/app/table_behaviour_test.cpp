@@ -46,9 +46,15 @@ class TestPlatform : public rpo::test::DelegatingPlatform {
 // The identifier (column 2) of record r; the records are "r|вид r|<identifier>|Имя r".
 QString Identifier(int r) {
   static const std::map<int, QString> special = {
-      {2, QStringLiteral("RA123456785RU")}, {3, QStringLiteral("EE123456785RU")}, {4, QStringLiteral("CP123456785RU")},
-      {5, QStringLiteral("ra000000001ru")}, {6, QString()},                       {30, QStringLiteral("ЯЩИК1")},
-      {120, QStringLiteral("Ra555")},       {150, QStringLiteral("RB777")},       {170, QStringLiteral("Ящерица")},
+      {2, QStringLiteral("RA123456785RU")},
+      {3, QStringLiteral("EE123456785RU")},
+      {4, QStringLiteral("CP123456785RU")},
+      {5, QStringLiteral("ra000000001ru")},
+      {6, QString()},
+      {30, QStringLiteral("ЯЩИК1")},
+      {120, QStringLiteral("Ra555")},
+      {150, QStringLiteral("RB777")},
+      {170, QStringLiteral("Ящерица")},
   };
   const auto it = special.find(r);
   return it != special.end() ? it->second : QStringLiteral("1450001234%1").arg(r, 4, 10, QLatin1Char('0'));
@@ -165,7 +171,7 @@ void TableBehaviourTest::recordRowsArePaintedByTheirIdentifier() {
   f.grid->setCurrentIndex(f.Index(1, 0));  // an ordinary record, selected
   QCOMPARE(fillAt(1, 0), highlight);
   QCOMPARE(fillAt(1, 1), window);
-  QCOMPARE(fillAt(2, 1), paleBlue);   // R
+  QCOMPARE(fillAt(2, 1), paleBlue);  // R
   QCOMPARE(fillAt(2, 3), paleBlue);
   QCOMPARE(fillAt(3, 3), paleGreen);  // E
   QCOMPARE(fillAt(4, 0), paleGreen);  // C
@@ -327,7 +333,8 @@ void TableBehaviourTest::rightClickOnNoCellCopiesNothing() {
   QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, belowLastRow);
   QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, QPoint(right, f.CellMiddle(1, 0).y()));
   QTest::mouseClick(f.header->viewport(), Qt::RightButton, {}, QPoint(right, f.header->height() / 2));
-  QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, f.CellMiddle(1, 0), f.grid->viewport()->mapToGlobal(f.CellMiddle(1, 0)));
+  QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, f.CellMiddle(1, 0),
+                             f.grid->viewport()->mapToGlobal(f.CellMiddle(1, 0)));
   QCoreApplication::sendEvent(f.grid->viewport(), &keyboard);
 
   QCOMPARE(QGuiApplication::clipboard()->text(), untouched);

@@ -1,3 +1,5 @@
+#include "table/search.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "table/record_table.h"
-#include "table/search.h"
 
 namespace rpo {
 namespace {
@@ -23,9 +24,9 @@ class FindRecordTest : public testing::TestWithParam<SearchCase> {
  protected:
   static RecordTable Records() {
     const Text lines[] = {
-        u"№|Дата|ШПИ",        u"1|01.01|14500012345678", u"2|01.01|EE123456785RU", u"3|01.01|Ra555RU",
-        u"4|01.01|rA777",      u"5|01.01|ЕЕ000",          u"6|01.01|ёлка",          u"7|01.01|ЯЩИК",
-        u"8|01.01|",           u"9|01.01|ZZ4500",         u"10|01.01|ra555RU",
+        u"№|Дата|ШПИ",    u"1|01.01|14500012345678", u"2|01.01|EE123456785RU", u"3|01.01|Ra555RU",
+        u"4|01.01|rA777", u"5|01.01|ЕЕ000",          u"6|01.01|ёлка",          u"7|01.01|ЯЩИК",
+        u"8|01.01|",      u"9|01.01|ZZ4500",         u"10|01.01|ra555RU",
     };
     RecordTable table;
     table.SetRowCount(static_cast<int>(std::size(lines)));

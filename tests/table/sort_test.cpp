@@ -1,3 +1,5 @@
+#include "table/sort.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,7 +9,6 @@
 
 #include "support/test_support.h"
 #include "table/record_table.h"
-#include "table/sort.h"
 
 namespace rpo {
 namespace {
@@ -80,8 +81,8 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
 
     ASSERT_EQ(table.RowCount(), expected.RowCount()) << "round " << round;
     for (int c = 0; c < cols + 2; ++c) {
-      ASSERT_EQ(Column(table, c), Column(expected, c)) << "round " << round << ", column " << c << " of " << cols
-                                                       << ", sorted on " << col;
+      ASSERT_EQ(Column(table, c), Column(expected, c))
+          << "round " << round << ", column " << c << " of " << cols << ", sorted on " << col;
     }
   }
 }
