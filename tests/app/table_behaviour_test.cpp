@@ -144,6 +144,7 @@ class TableBehaviourTest : public QObject {
   void editorRefusesSeparatorsLineBreaksAndNul();
   void escapeRestoresTheCellButStillMarks();
   void openingAndClosingTheEditorMarksEvenWithoutChange();
+  void aRightClickOrAHeaderClickClosesTheEditorFirst();
 };
 
 void TableBehaviourTest::recordRowsArePaintedByTheirIdentifier() {
@@ -438,6 +439,29 @@ void TableBehaviourTest::openingAndClosingTheEditorMarksEvenWithoutChange() {
   QCOMPARE(f.Cell(1, 3), QStringLiteral("вид 3"));
   QCOMPARE(f.form->PanelText(Panel::Changed), QStringLiteral("Изменен"));
   QVERIFY(f.form->SpeedButton1->isEnabled());
+}
+
+void TableBehaviourTest::aRightClickOrAHeaderClickClosesTheEditorFirst() {
+  OpenForm f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f.grid->setFocus();
+  f.grid->setCurrentIndex(f.Index(4, 3));
+  Type(f.grid, QStringLiteral("Ж"));
+  QVERIFY(f.EditorOpen());
+  QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, f.CellMiddle(2, 2));
+  QTRY_VERIFY(!f.EditorOpen());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("RA123456785RU"));
+  QCOMPARE(f.Cell(3, 4), QStringLiteral("Ж"));
+  QCOMPARE(f.grid->currentIndex(), f.Index(4, 3));
+
+  // The sort works on the edited text: "Я" sorts after every "Имя ...".
+  f.grid->setFocus();
+  Type(f.grid, QStringLiteral("Я"));
+  QVERIFY(f.EditorOpen());
+  QTest::mouseClick(f.header->viewport(), Qt::LeftButton, {}, f.HeaderMiddle(3));
+  QTRY_VERIFY(!f.EditorOpen());
+  QCOMPARE(f.Cell(3, 200), QStringLiteral("Я"));
+  QCOMPARE(f.Cell(3, 4), QStringLiteral("Имя 101"));  // after Имя 1, Имя 10, Имя 100
 }
 
 QTEST_MAIN(TableBehaviourTest)
