@@ -18,6 +18,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 [[ -x "$wine" ]] || wine="$(command -v wine)"
 
+# The tests run on a Russian system (code page 1251). Wine takes it from the Unix locale, which must
+# exist so that file names keep their Cyrillic: one of the build's own, without touching the system's.
+if [[ ! -f "$build/locale/ru_RU.UTF-8/LC_CTYPE" ]]; then
+  mkdir -p "$build/locale"
+  localedef -i ru_RU -f UTF-8 "$build/locale/ru_RU.UTF-8"
+fi
+
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "Making the Wine prefix $WINEPREFIX ..."
   "$wine" wineboot -i >/dev/null 2>&1 || true

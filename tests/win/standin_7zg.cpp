@@ -1,7 +1,8 @@
 // The archiver's stand-in on Windows, for what the real one cannot show: the command line exactly as it
 // arrived, a run that hangs, an exit code of our choice. Driven by the environment:
 //   STANDIN_LOG       append each argument (as the C runtime split them) on its own line, then "--"
-//   STANDIN_RAW_LOG   append the raw command line, then each argument as CommandLineToArgvW splits it, then "--"
+//   STANDIN_RAW_LOG   append the raw command line, "cwd=" and the current folder, then each argument as
+//                     CommandLineToArgvW splits it, then "--"
 //   STANDIN_SLEEP_MS  sleep this many milliseconds first
 //   STANDIN_UNPACK    on "x", copy this file into the folder given with -o, under its own name
 //   STANDIN_EXIT      exit with this code (default 0)
@@ -46,6 +47,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (const std::wstring log = Setting(L"STANDIN_RAW_LOG"); !log.empty()) {
     std::string text = Utf8(::GetCommandLineW()) + "\n";
+    wchar_t folder[MAX_PATH] = L"";
+    ::GetCurrentDirectoryW(MAX_PATH, folder);
+    text += "cwd=" + Utf8(folder) + "\n";
     int count = 0;
     if (wchar_t** args = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
       for (int i = 1; i < count; ++i) text += Utf8(args[i]) + "\n";

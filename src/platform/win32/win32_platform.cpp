@@ -1,6 +1,5 @@
 // The platform on Windows: the wide (UTF-16) Win32 functions, so paths and texts pass through unchanged.
-#include <windows.h>
-#include <shellapi.h>
+#include "platform/win32/windows_api.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,223 @@
+// Files and folders through the Win32 backend, with names in Cyrillic and blanks.
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+#include "platform/platform.h"
+#include "win_test_support.h"
+#include "work/delete_folder.h"
+
+namespace rpo {
+namespace {
+
+using test::AttributesOf;
+using test::ReadAll;
+using test::Under;
+using test::WriteBytes;
+
+class Win32Files : public testing::Test {
+ protected:
+  std::unique_ptr<Platform> platform = CreateSystemPlatform();
+  test::TempDir dir{"rpo win files"};
+};
+
+TEST_F(Win32Files, OpeningAMissingFileNamesTheFileAndTheSystemsReason) {
+  const Text path = Under(dir, u"нет такого.12F");
+  try {
+    platform->OpenForReading(path);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    const Text prefix = u"Cannot open file \"" + path + u"\". ";
+    ASSERT_EQ(e.Message().substr(0, prefix.size()), prefix) << e.what();
+    const Text reason = e.Message().substr(prefix.size());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_first_of(u"\r\n"), Text::npos) << e.what();
+    EXPECT_NE(reason.back(), u' ') << e.what();
+  }
+}
+
+TEST_F(Win32Files, AFileOpenForReadingKeepsWritersOutButNotReaders) {
+  const Text path = Under(dir, u"Файл с данными.12F");
+  WriteBytes(path, "abc|def\r\n");
+  const auto reader = platform->OpenForReading(path);
+  EXPECT_EQ(reader->Size(), 9u);
+
+  HANDLE writer = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+  EXPECT_EQ(ReadAll(path), "abc|def\r\n");  // another reader gets in
+
+  char buffer[16];
+  EXPECT_EQ(reader->Read(buffer, sizeof buffer), 9u);
+  EXPECT_EQ(std::string(buffer, 9), "abc|def\r\n");
+  EXPECT_EQ(reader->Read(buffer, sizeof buffer), 0u);
+}
+
+TEST_F(Win32Files, AWrittenFileHoldsExactlyTheBytes) {
+  const Text path = Under(dir, u"Новый файл.12F");
+  WriteBytes(path, "old content that is longer");
+  auto writer = platform->CreateForWriting(path);
+  writer->Write("N|ID\r\n");
+  writer->Write(std::string("\xCF\xF0\r\n", 4));
+  writer->Close();
+  EXPECT_EQ(ReadAll(path), std::string("N|ID\r\n\xCF\xF0\r\n", 10));
+}
+
+TEST_F(Win32Files, CreatingAFileInAMissingFolderNamesTheFile) {
+  const Text path = Under(dir, u"нет папки\\файл.12F");
+  try {
+    platform->CreateForWriting(path);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind(u"Cannot create file \"" + path + u"\". ", 0), 0u) << e.what();
+  }
+}
+
+TEST_F(Win32Files, CopyOverwritesButNotAReadOnlyTarget) {
+  const Text from = Under(dir, u"исходный.12F");
+  const Text to = Under(dir, u"копия файла.12F");
+  WriteBytes(from, "new");
+  WriteBytes(to, "old old");
+  EXPECT_TRUE(platform->CopyFile(from, to));
+  EXPECT_EQ(ReadAll(to), "new");
+
+  WriteBytes(from, "newer");
+  ::SetFileAttributesW(Wide(to), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(platform->CopyFile(from, to));
+  EXPECT_EQ(ReadAll(to), "new");
+  ::SetFileAttributesW(Wide(to), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_FALSE(platform->CopyFile(Under(dir, u"нет.12F"), to));
+}
+
+TEST_F(Win32Files, ReplaceSwapsTheContentKeepsTheMarksAndLeavesNoTemporaryFile) {
+  const Text fresh = Under(dir, u"work\\новый.12F");
+  const Text target = Under(dir, u"Папка источника\\Источник.12F");
+  WriteBytes(fresh, "new content");
+  WriteBytes(target, "old");
+  ::SetFileAttributesW(Wide(target), FILE_ATTRIBUTE_HIDDEN);
+
+  EXPECT_TRUE(platform->ReplaceFile(fresh, target));
+  EXPECT_EQ(ReadAll(target), "new content");
+  EXPECT_NE(AttributesOf(target) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(test::Native(Under(dir, u"Папка источника"))),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(ReadAll(fresh), "new content");
+}
+
+TEST_F(Win32Files, ReplaceRefusesAReadOnlyTargetAndLeavesItWhole) {
+  const Text fresh = Under(dir, u"новый.12F");
+  const Text target = Under(dir, u"Только чтение.12F");
+  WriteBytes(fresh, "new");
+  WriteBytes(target, "old");
+  ::SetFileAttributesW(Wide(target), FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_FALSE(platform->ReplaceFile(fresh, target));
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_NE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+  ::SetFileAttributesW(Wide(target), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32Files, ExistenceTellsFilesFromFolders) {
+  const Text file = Under(dir, u"файл");
+  const Text folder = Under(dir, u"папка");
+  WriteBytes(file, "x");
+  EXPECT_TRUE(platform->CreateDirectory(folder));
+  EXPECT_FALSE(platform->CreateDirectory(folder));
+  EXPECT_FALSE(platform->CreateDirectory(Under(dir, u"нет\\вложенной")));
+
+  EXPECT_TRUE(platform->FileExists(file));
+  EXPECT_FALSE(platform->DirectoryExists(file));
+  EXPECT_TRUE(platform->DirectoryExists(folder));
+  EXPECT_FALSE(platform->FileExists(folder));
+  EXPECT_FALSE(platform->FileExists(Under(dir, u"нет")));
+  EXPECT_FALSE(platform->DirectoryExists(Text()));
+}
+
+TEST_F(Win32Files, ListingShowsEveryEntryWithItsKind) {
+  const Text folder = Under(dir, u"Список");
+  WriteBytes(folder + u"\\скрытый.txt", "h");
+  WriteBytes(folder + u"\\Вложенная папка\\f", "f");
+  ::SetFileAttributesW(Wide(folder + u"\\скрытый.txt"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+
+  const auto entries = platform->ListDirectory(folder);
+  ASSERT_TRUE(entries.has_value());
+  std::vector<std::pair<Text, bool>> seen;
+  for (const DirEntry& e : *entries) {
+    EXPECT_FALSE(e.isLink) << ToUtf8(e.name);
+    seen.emplace_back(e.name, e.isDirectory);
+  }
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::pair<Text, bool>> expected{
+      {u".", true}, {u"..", true}, {u"Вложенная папка", true}, {u"скрытый.txt", false}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(platform->ListDirectory(Under(dir, u"нет такой")).has_value());
+}
+
+TEST_F(Win32Files, AnOwnershipLockIsExclusiveUntilReleased) {
+  const Text path = Under(dir, u"Tmp1.lock");
+  auto first = platform->TryLock(path);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(platform->TryLock(path), nullptr);
+  first.reset();
+  EXPECT_NE(platform->TryLock(path), nullptr);
+}
+
+// The folder removal over the real backend: every mark cleared, everything removed.
+TEST_F(Win32Files, DeleteFolderRemovesATreeWithReadOnlyHiddenAndSystemEntries) {
+  const Text root = Under(dir, u"Tmp42");
+  WriteBytes(root + u"\\обычный.12F", "a");
+  WriteBytes(root + u"\\только чтение.txt", "b");
+  WriteBytes(root + u"\\скрытый", "c");
+  WriteBytes(root + u"\\системный.sys", "d");
+  WriteBytes(root + u"\\вложенная\\глубже\\файл", "e");
+  WriteBytes(root + u"\\вложенная\\закрытый", "f");
+  ::SetFileAttributesW(Wide(root + u"\\только чтение.txt"), FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(Wide(root + u"\\скрытый"), FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesW(Wide(root + u"\\системный.sys"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesW(Wide(root + u"\\вложенная\\закрытый"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesW(Wide(root + u"\\вложенная"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
+
+  DeleteFolder(*platform, root);
+  EXPECT_EQ(AttributesOf(root), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+
+  DeleteFolder(*platform, root);  // a missing folder: nothing happens
+  EXPECT_EQ(AttributesOf(root), INVALID_FILE_ATTRIBUTES);
+}
+
+// A link inside the working folder is removed itself; what it points to stays whole.
+TEST_F(Win32Files, DeleteFolderRemovesLinksWithoutFollowingThem) {
+  const Text root = Under(dir, u"Tmp7");
+  const Text outside = Under(dir, u"снаружи");
+  WriteBytes(root + u"\\свой файл", "mine");
+  WriteBytes(outside + u"\\чужой файл", "theirs");
+  WriteBytes(outside + u"\\чужой.txt", "theirs too");
+  ::SetFileAttributesW(Wide(outside + u"\\чужой файл"), FILE_ATTRIBUTE_READONLY);
+  const Text folderLink = root + u"\\ссылка на папку";
+  // Wine 8 reports success here but makes no link (and has no junctions): then there is nothing to test.
+  if (!::CreateSymbolicLinkW(Wide(folderLink), Wide(outside), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+      test::AttributesOf(folderLink) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no symbolic link can be made on this system";
+  }
+  ASSERT_TRUE(::CreateSymbolicLinkW(Wide(root + u"\\ссылка на файл"), Wide(outside + u"\\чужой.txt"), 0));
+  const auto entries = platform->ListDirectory(root);
+  ASSERT_TRUE(entries.has_value());
+  int links = 0;
+  for (const DirEntry& e : *entries) links += e.isLink ? 1 : 0;
+  EXPECT_EQ(links, 2);
+
+  DeleteFolder(*platform, root);
+  EXPECT_EQ(AttributesOf(root), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ReadAll(outside + u"\\чужой файл"), "theirs");
+  EXPECT_EQ(ReadAll(outside + u"\\чужой.txt"), "theirs too");
+  EXPECT_NE(AttributesOf(outside + u"\\чужой файл") & FILE_ATTRIBUTE_READONLY, 0u);
+  ::SetFileAttributesW(Wide(outside + u"\\чужой файл"), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+}  // namespace rpo
