@@ -50,4 +50,7 @@ if [[ -f "$log" ]]; then
   grep -E '^[0-9]+/[0-9]+ Test: |^\[  (PASSED|SKIPPED|FAILED) +\]' "$log" | grep -v ' ms)$' |
     sed -e 's/, where GetParam() = .*//' -e 's/^/  /' || true
 fi
+echo
+echo "Left out of the Windows run (tests/win/posix_only.txt):"
+grep -v '^#' "$root/tests/win/posix_only.txt" | sed 's/^/  /'
 exit "$status"
