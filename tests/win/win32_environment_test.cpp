@@ -11,40 +11,12 @@ namespace {
 
 using test::Under;
 
-// HKEY_CURRENT_USER\Environment "Temp" of the test's choice; the original value comes back at the end.
 class TempValue : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                                nullptr),
-              ERROR_SUCCESS);
-    DWORD size = sizeof(saved_);
-    hadValue_ = ::RegQueryValueExW(key_, L"Temp", nullptr, &savedType_, saved_, &size) == ERROR_SUCCESS;
-    savedSize_ = size;
-  }
-  void TearDown() override {
-    if (hadValue_) {
-      ::RegSetValueExW(key_, L"Temp", 0, savedType_, saved_, savedSize_);
-    } else {
-      ::RegDeleteValueW(key_, L"Temp");
-    }
-    ::RegCloseKey(key_);
-  }
-  void Store(DWORD type, const Text& value) {
-    ASSERT_EQ(::RegSetValueExW(key_, L"Temp", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                               static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-  }
-  void Remove() { ::RegDeleteValueW(key_, L"Temp"); }
+  void Store(DWORD type, const Text& value) { ASSERT_TRUE(temp.Store(type, value)); }
 
+  test::ScopedTempValue temp;
   std::unique_ptr<Platform> platform = CreateSystemPlatform();
-
- private:
-  HKEY key_ = nullptr;
-  bool hadValue_ = false;
-  DWORD savedType_ = 0;
-  BYTE saved_[4096];
-  DWORD savedSize_ = 0;
 };
 
 TEST_F(TempValue, StringValuesAreReadAsStoredWithoutExpansion) {
@@ -69,13 +41,9 @@ TEST_F(TempValue, StringValuesAreReadAsStoredWithoutExpansion) {
 }
 
 TEST_F(TempValue, AMissingValueIsEmptyAndAValueOfAnotherTypeIsAnError) {
-  Remove();
+  temp.Remove();
   EXPECT_EQ(platform->TempSetting(), u"");
-  const DWORD number = 42;
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Environment", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-  ::RegSetValueExW(key, L"Temp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-  ::RegCloseKey(key);
+  ASSERT_TRUE(temp.StoreNumber(42));
   EXPECT_THROW(platform->TempSetting(), Exception);
 }
 
@@ -107,7 +75,7 @@ TEST_F(TempValue, TheTempFolderExpandsTheFirstReferenceOnly) {
 }
 
 TEST_F(TempValue, AMissingValueCannotBeCreated) {
-  Remove();
+  temp.Remove();
   try {
     GetTempFolder(*platform);
     FAIL() << "no error";

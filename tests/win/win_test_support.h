@@ -55,6 +55,44 @@ class ScopedVariable {
   bool had_ = false;
 };
 
+// HKEY_CURRENT_USER\Environment "Temp" of the test's choice; the original value comes back at the end.
+class ScopedTempValue {
+ public:
+  ScopedTempValue() {
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    DWORD size = sizeof(saved_);
+    hadValue_ = ::RegQueryValueExW(key_, L"Temp", nullptr, &savedType_, saved_, &size) == ERROR_SUCCESS;
+    savedSize_ = size;
+  }
+  ScopedTempValue(const ScopedTempValue&) = delete;
+  ScopedTempValue& operator=(const ScopedTempValue&) = delete;
+  ~ScopedTempValue() {
+    if (hadValue_) {
+      ::RegSetValueExW(key_, L"Temp", 0, savedType_, saved_, savedSize_);
+    } else {
+      ::RegDeleteValueW(key_, L"Temp");
+    }
+    ::RegCloseKey(key_);
+  }
+  // Stores the text with its terminating null; false on failure.
+  bool Store(DWORD type, const Text& value) {
+    return ::RegSetValueExW(key_, L"Temp", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+  }
+  bool StoreNumber(DWORD number) {
+    return ::RegSetValueExW(key_, L"Temp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number) ==
+           ERROR_SUCCESS;
+  }
+  void Remove() { ::RegDeleteValueW(key_, L"Temp"); }
+
+ private:
+  HKEY key_ = nullptr;
+  bool hadValue_ = false;
+  DWORD savedType_ = 0;
+  BYTE saved_[4096];
+  DWORD savedSize_ = 0;
+};
+
 // The lines of a UTF-8 text file.
 inline std::vector<Text> Lines(const Text& path) {
   std::vector<Text> lines;

@@ -1,0 +1,95 @@
+// The opening of a record file over the Win32 backend: the Temp folder from the registry, the working
+// folder, the plain copy or the archiver's run (the stand-in 7zg.exe), the reading in code page 1251.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "table/record_table.h"
+#include "win_test_support.h"
+#include "work/delete_folder.h"
+#include "work/form_state.h"
+#include "work/opening.h"
+
+namespace rpo {
+namespace {
+
+using std::chrono::milliseconds;
+using test::ScopedVariable;
+using test::Under;
+
+class Win32Opening : public testing::Test {
+ protected:
+  void SetUp() override {
+    state.ArchiverPath = Under(dir, u"Про грамма\\7zg.exe");
+    ASSERT_TRUE(temp.Store(REG_EXPAND_SZ, u"%RPO_TEST_BASE%\\Врем енные"));
+    ASSERT_TRUE(platform->CreateDirectory(Under(dir, u"Про грамма")));
+    ASSERT_TRUE(::CopyFileW(Wide(FromUtf8(STANDIN_7ZG)), Wide(state.ArchiverPath), FALSE));
+    state.Random.seed(7);
+  }
+  void TearDown() override {
+    state.WorkDirLock.reset();
+    if (!state.WorkDir.empty()) DeleteFolder(*platform, state.WorkDir);
+  }
+  OpenOutcome Open(milliseconds limit = milliseconds(60000)) {
+    return OpenRecordFile(*platform, user, state, table, limit);
+  }
+
+  std::unique_ptr<Platform> platform = CreateSystemPlatform();
+  test::TempDir dir{"rpo win opening"};
+  test::ScopedTempValue temp;
+  ScopedVariable base{u"RPO_TEST_BASE", FromWide(dir.path().wstring())};
+  ScopedVariable rawLog{u"STANDIN_RAW_LOG", Under(dir, u"raw.txt")};
+  test::FakeUserSide user;
+  FormState state;
+  RecordTable table;
+  const std::string records = "N|ID|\xD1\xF3\xEC\xEC\xE0\r\n1|RA123|10\r\n";  // "Сумма" in 1251
+};
+
+TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
+  state.SourceFile = Under(dir, u"Данные\\Файл РПО.12F");
+  test::WriteBytes(state.SourceFile, records);
+
+  ASSERT_EQ(Open(), OpenOutcome::Opened);
+  const Text folder = Under(dir, u"Врем енные");
+  EXPECT_EQ(state.WorkDir.substr(0, folder.size() + 4), folder + u"\\Tmp");
+  EXPECT_EQ(state.WorkFile, state.WorkDir + u"\\Файл РПО.12F");
+  EXPECT_EQ(test::ReadAll(state.WorkFile), records);
+  EXPECT_FALSE(state.IsArchive);
+  EXPECT_EQ(table.Cell(2, 0), u"Сумма");
+  EXPECT_EQ(table.Cell(1, 1), u"RA123");
+  EXPECT_EQ(user.panels[2], u"Тип файла: текст");
+  EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
+  state.SourceFile = Under(dir, u"Архивы с данными\\Мой архив.12F");
+  test::WriteBytes(state.SourceFile, "PK\x03\x04");
+  const Text prepared = Under(dir, u"готовый\\Мой архив.12F");
+  test::WriteBytes(prepared, records);
+  const ScopedVariable unpack(u"STANDIN_UNPACK", prepared);
+
+  ASSERT_EQ(Open(), OpenOutcome::Opened);
+  EXPECT_TRUE(state.IsArchive);
+  EXPECT_EQ(test::ReadAll(state.WorkFile), records);
+  EXPECT_EQ(table.Cell(2, 0), u"Сумма");
+  EXPECT_EQ(user.panels[2], u"Тип файла: архив");
+  const auto raw = test::Lines(Under(dir, u"raw.txt"));
+  ASSERT_FALSE(raw.empty());
+  EXPECT_EQ(raw[0], u"\"" + state.ArchiverPath + u"\" x -y \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
+  EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
+  state.SourceFile = Under(dir, u"Мой архив.12F");
+  test::WriteBytes(state.SourceFile, "PK\x03\x04");
+  const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+  user.cancelWaits = true;
+
+  EXPECT_EQ(Open(milliseconds(1)), OpenOutcome::EndProgram);
+  EXPECT_EQ(user.notices, std::vector<Text>{u"Ждите, идет распаковка архива..."});
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0], u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+  EXPECT_FALSE(platform->DirectoryExists(state.WorkDir));
+}
+
+}  // namespace
+}  // namespace rpo
