@@ -105,5 +105,15 @@ TEST_F(Win32Archiver, PackingRunsInTheArchiversFolderAndItsHandleGivesTheExitCod
   EXPECT_EQ(Lines(argLog), expectedArgs);
 }
 
+TEST_F(Win32Archiver, PackingReturnsAtOnceWithTheRunningProcess) {
+  const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+  const auto child = platform->StartPacking(archiver, Under(dir, u"a.12F"), Under(dir, u"f.12F"));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->Wait(milliseconds(0)), WaitResult::TimedOut);
+  EXPECT_EQ(child->ExitCode(), std::nullopt);
+  child->Terminate();
+  EXPECT_EQ(child->ExitCode(), 1);
+}
+
 }  // namespace
 }  // namespace rpo
