@@ -124,6 +124,8 @@ void GridDelegate::EditorClosed(QWidget* editor, EndEditHint hint) {
   editor_.clear();
 }
 
+bool GridDelegate::Editing() const { return !editor_.isNull() && editor_->isVisible(); }
+
 void GridDelegate::FinishEditing() {
   if (editor_.isNull() || !editor_->isVisible()) return;
   QLineEdit* editor = editor_;

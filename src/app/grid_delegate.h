@@ -25,6 +25,7 @@ class GridDelegate final : public QStyledItemDelegate {
 
   // Hands an open editor's text to its cell and closes it, as any mouse press on the table does.
   void FinishEditing();
+  bool Editing() const;
 
  private:
   void EditorClosed(QWidget* editor, EndEditHint hint);

@@ -33,7 +33,10 @@ TMainForm::TMainForm(Platform& platform, Dialogs& dialogs, QWidget* parent)
   BuildControls();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // An open editor hands its text to the table when it goes: let it go while the table still exists.
+  hide();
+}
 
 void TMainForm::BuildControls() {
   Label1 = new QLabel(QStringLiteral("ШПИ для поиска"), this);
@@ -84,7 +87,7 @@ void TMainForm::BuildControls() {
   StringGrid1->setShowGrid(true);
   StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+  StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   StringGrid1->setTabKeyNavigation(false);
   StringGrid1->setWordWrap(false);

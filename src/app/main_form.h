@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QEvent>
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -83,6 +85,7 @@ class TMainForm final : public QWidget, public UserSide {
   // The table's and the search box's handlers (main_form_table.cpp).
   void ConnectTableHandlers();
   void StringGrid1FixedCellClick(int col);
+  void OpenEditorOnCurrentCellClick(QEvent::Type type, QPoint pos);
   void SPIEditChange();
   void StringGrid1Click();
   // Copies the text of the cell under `pos` (in `source`: the table's viewport or its header's);
@@ -105,6 +108,7 @@ class TMainForm final : public QWidget, public UserSide {
   RecordTable table_;
   GridModel* model_ = nullptr;
   GridDelegate* gridDelegate_ = nullptr;
+  bool pressedOnCurrentCell_ = false;
   std::array<QLabel*, 5> panels_{};
   std::unique_ptr<Saving> saving_;
   QTimer* packingTimer_ = nullptr;

@@ -73,6 +73,9 @@ void TMainForm::ConnectTableHandlers() {
         }
         if (watched != StringGrid1->viewport() && watched != header->viewport()) return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == StringGrid1->viewport() && mouse->button() == Qt::LeftButton) {
+          OpenEditorOnCurrentCellClick(type, mouse->position().toPoint());
+        }
         if (type == QEvent::MouseButtonPress && (watched == header->viewport() || mouse->button() == Qt::RightButton)) {
           gridDelegate_->FinishEditing();
         }
@@ -86,6 +89,23 @@ void TMainForm::ConnectTableHandlers() {
   StringGrid1->installEventFilter(events);
   StringGrid1->viewport()->installEventFilter(events);
   header->viewport()->installEventFilter(events);
+}
+
+void TMainForm::OpenEditorOnCurrentCellClick(QEvent::Type type, QPoint pos) {
+  // A click on the cell that is already current opens its editor at once, its text selected, so that
+  // what is typed right after the click goes into the cell (the view's own delayed opening would
+  // swallow it).
+  const QModelIndex current = StringGrid1->currentIndex();
+  const bool onCurrent = current.isValid() && StringGrid1->indexAt(pos) == current;
+  if (type == QEvent::MouseButtonPress) {
+    pressedOnCurrentCell_ = onCurrent && !gridDelegate_->Editing();
+  } else if (type == QEvent::MouseButtonRelease) {
+    if (pressedOnCurrentCell_ && onCurrent && !gridDelegate_->Editing()) {
+      StringGrid1->edit(current);
+      if (auto* editor = StringGrid1->viewport()->findChild<QLineEdit*>()) editor->selectAll();
+    }
+    pressedOnCurrentCell_ = false;
+  }
 }
 
 void TMainForm::StringGrid1FixedCellClick(int col) {

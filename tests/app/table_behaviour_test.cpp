@@ -144,6 +144,7 @@ class TableBehaviourTest : public QObject {
   void editorRefusesSeparatorsLineBreaksAndNul();
   void escapeRestoresTheCellButStillMarks();
   void openingAndClosingTheEditorMarksEvenWithoutChange();
+  void typingRightAfterAClickOnTheCurrentCellReplacesItsText();
   void aRightClickOrAHeaderClickClosesTheEditorFirst();
 };
 
@@ -428,9 +429,9 @@ void TableBehaviourTest::openingAndClosingTheEditorMarksEvenWithoutChange() {
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setCurrentIndex(f.Index(3, 1));
 
-  // A click on the current cell opens its editor; a click on another cell closes it.
+  // A click on the current cell opens its editor at once; a click on another cell closes it.
   QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellMiddle(3, 1));
-  QTRY_VERIFY(f.EditorOpen());
+  QVERIFY(f.EditorOpen());
   QCOMPARE(f.form->PanelText(Panel::Changed), QString());
   QVERIFY(!f.form->SpeedButton1->isEnabled());
   QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellMiddle(5, 1));
@@ -438,6 +439,17 @@ void TableBehaviourTest::openingAndClosingTheEditorMarksEvenWithoutChange() {
   QCOMPARE(f.CurrentRow(), 5);
   QCOMPARE(f.Cell(1, 3), QStringLiteral("вид 3"));
   QCOMPARE(f.form->PanelText(Panel::Changed), QStringLiteral("Изменен"));
+  QVERIFY(f.form->SpeedButton1->isEnabled());
+}
+
+void TableBehaviourTest::typingRightAfterAClickOnTheCurrentCellReplacesItsText() {
+  OpenForm f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f.grid->setCurrentIndex(f.Index(3, 1));
+  f.form->SPIEdit->setFocus();
+  QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellMiddle(3, 1));
+  Type(f.grid->viewport()->findChild<QLineEdit*>(), QStringLiteral("Ы2"));
+  QCOMPARE(f.Cell(1, 3), QStringLiteral("Ы2"));
   QVERIFY(f.form->SpeedButton1->isEnabled());
 }
 

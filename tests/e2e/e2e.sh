@@ -132,10 +132,8 @@ LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 =
 pid=$!
 win=$(wait_window) || fail "the window did not appear for the edit"
 window_origin "$win"
-# A click on the current cell opens its editor (once the double-click time has passed).
+# A click on the current cell opens its editor with the text selected: typing right away replaces it.
 xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
-sleep 1
-xdotool key ctrl+a
 xdotool type --delay 50 "X7"
 xdotool key Return
 sleep 0.3
