@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
-#include <cstdio>
-#include <cwchar>
 #include <utility>
 
 #include "platform/exception.h"
@@ -335,8 +332,6 @@ class Win32Platform final : public Platform {
   }
 
   bool DecodeUtf8(std::string_view bytes, Text& out) override {
-    // Whole input at once: a chunk boundary could split a sequence.
-    if (bytes.size() > INT_MAX) return false;
     return DecodeCodePage(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, out);
   }
 
@@ -353,13 +348,21 @@ class Win32Platform final : public Platform {
   // Appends the decoded bytes; false when the system rejects them.
   static bool DecodeCodePage(UINT codePage, DWORD flags, std::string_view bytes, Text& out) {
     while (!bytes.empty()) {
-      const int n = static_cast<int>(std::min(bytes.size(), kMaxChunk));
-      const int needed = ::MultiByteToWideChar(codePage, flags, bytes.data(), n, nullptr, 0);
+      size_t n = std::min(bytes.size(), kMaxChunk);
+      if (codePage == CP_UTF8 && n < bytes.size()) {
+        // End the chunk before a sequence's continuation bytes, so that no sequence is split.
+        size_t cut = n;
+        while (cut > n - 4 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+        n = cut;
+      }
+      const int size = static_cast<int>(n);
+      const int needed = ::MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
       if (needed == 0) return false;
       const size_t start = out.size();
       out.resize(start + static_cast<size_t>(needed));
-      ::MultiByteToWideChar(codePage, flags, bytes.data(), n, reinterpret_cast<wchar_t*>(out.data() + start), needed);
-      bytes.remove_prefix(static_cast<size_t>(n));
+      ::MultiByteToWideChar(codePage, flags, bytes.data(), size, reinterpret_cast<wchar_t*>(out.data() + start),
+                            needed);
+      bytes.remove_prefix(n);
     }
     return true;
   }
