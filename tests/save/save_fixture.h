@@ -17,6 +17,9 @@
 #include "save/saving.h"
 #include "support/delegating_platform.h"
 #include "support/test_support.h"
+#ifdef RPOVIEW_STANDIN
+#include "support/scoped_environment.h"  // POSIX only, like the stand-in
+#endif
 #include "table/line_list.h"
 #include "table/record_table.h"
 #include "work/form_state.h"
@@ -48,26 +51,6 @@ class WatchingPlatform : public DelegatingPlatform {
     if (removals++ == 0 && beforeFirstRemoval) beforeFirstRemoval();
   }
 };
-
-#ifdef RPOVIEW_STANDIN
-// Sets environment variables for the archiver stand-in and clears them again.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment() = default;
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment() {
-    for (const auto& name : names_) ::unsetenv(name.c_str());
-  }
-  void Set(const std::string& name, const std::string& value) {
-    ::setenv(name.c_str(), value.c_str(), 1);
-    names_.push_back(name);
-  }
-
- private:
-  std::vector<std::string> names_;
-};
-#endif
 
 // The state right after an opening: the source in a folder of its own, the working copy in the working
 // folder, the table filled from the working copy, and an edit made (the save button enabled, the

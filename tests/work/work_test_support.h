@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/delegating_platform.h"
+#include "support/scoped_environment.h"
 #include "support/test_support.h"
 
 namespace rpo::test {
@@ -46,22 +47,6 @@ inline Text LinkArchiver(const std::filesystem::path& folder, const std::filesys
   return FromUtf8((folder / "7zz").string());
 }
 
-// Environment variables for the stand-in archiver, unset again at the end of the test.
-class StandinSettings {
- public:
-  StandinSettings() = default;
-  StandinSettings(const StandinSettings&) = delete;
-  StandinSettings& operator=(const StandinSettings&) = delete;
-  ~StandinSettings() {
-    for (const auto& name : names_) ::unsetenv(name.c_str());
-  }
-  void Set(const std::string& name, const std::string& value) {
-    ::setenv(name.c_str(), value.c_str(), 1);
-    names_.push_back(name);
-  }
-
- private:
-  std::vector<std::string> names_;
-};
+using StandinSettings = ScopedEnvironment;
 
 }  // namespace rpo::test
