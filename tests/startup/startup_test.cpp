@@ -13,7 +13,7 @@ namespace {
 class ProgramInFolder : public test::DelegatingPlatform {
  public:
   explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
-  Text ProgramPath() override { return folder_ + u"/rpoview"; }
+  Text ProgramPath() override { return folder_ + Separator() + u"rpoview"; }
   // Working folders go into the test's own folder.
   Text TempSetting() override { return folder_; }
   Text FileVersion() override { return u"2.0.0.4"; }
@@ -32,7 +32,13 @@ class StartupTest : public testing::Test {
                              [] { return 1234567LL; }};
     return FormCreate(services, args, state, table);
   }
-  void AddArchiver() { dir.Write("7zz", ""); }
+  // The archiver's file beside the program: "7zz" on Linux, "7zg.exe" on Windows.
+  // The path as the caption shows it (Windows gives long names in their short form).
+  Text ShortForm(const Text& path) {
+    const Text shortPath = platform.ShortPath(path);
+    return shortPath.empty() ? path : shortPath;
+  }
+  void AddArchiver() { dir.Write(ToUtf8(platform.ArchiverFileName()), ""); }
 
   test::TempDir dir;
   ProgramInFolder platform{FromUtf8(dir.path().string())};
@@ -56,8 +62,8 @@ TEST_F(StartupTest, MissingArchiverEndsEveryRoadWithItsMessage) {
     user.messages.clear();
     EXPECT_EQ(Start(args).outcome, StartupOutcome::End);
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0], u"Не найден файл " + platform.ProgramPath().substr(0, platform.ProgramPath().size() - 7) +
-                                    u"7zz\n Переустановите программу!");
+    EXPECT_EQ(user.messages[0], u"Не найден файл " + FromUtf8(dir.path().string()) + platform.Separator() +
+                                    platform.ArchiverFileName() + u"\n Переустановите программу!");
   }
   EXPECT_EQ(registrations, 0);
   EXPECT_EQ(table.ColCount(), 1);
@@ -97,7 +103,7 @@ TEST_F(StartupTest, OpeningFillsTheTableAndTheCaption) {
   const Text file = dir.Write("my file.12F", "h1|h2|h3\r\n1|2|3\r\n4|5|6\r\n");
   const StartupResult result = Start({dir.Path("my"), u"file.12F"});
   EXPECT_EQ(result.outcome, StartupOutcome::Opened);
-  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + file);
+  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
   EXPECT_EQ(state.SourceFile, file);
   EXPECT_EQ(state.ColorR, 0xFFEBD7u);
   EXPECT_EQ(state.ColorEC, 0xC3FFC3u);
@@ -117,7 +123,7 @@ TEST_F(StartupTest, AnErrorInsideTheStartupIsShownAndTheWindowRunsEmpty) {
   EXPECT_EQ(user.errors[0], u"No mapping for the Unicode character exists in the target multi-byte code page");
   EXPECT_EQ(ErrorDisplayText(user.errors[0]).back(), u'.');
   EXPECT_EQ(table.ColCount(), 1);
-  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + file);
+  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
 }
 
 TEST(ErrorDisplayText, AddsAFullStopOnlyAfterCharactersAboveIt) {
