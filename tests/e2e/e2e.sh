@@ -81,9 +81,13 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # The data lines of the sample, one a line (bytes in Windows-1251).
 LC_ALL=C awk 'BEGIN { RS = "\r\n" } NR > 1' "$folder/DEMO.12F" > "$work/records.txt"
 
+# The folders of the runs above, which were killed, stay; start this one without them.
+rm -rf "$TMPDIR"/Tmp*
 "$program" "$folder/DEMO.12F" &
 pid=$!
 win=$(wait_window) || fail "the window did not appear for the table checks"
+open_folders=("$TMPDIR"/Tmp*/)
+[ "${#open_folders[@]}" -eq 1 ] || fail "expected one working folder while the window is open, found ${#open_folders[@]}"
 window_origin "$win"
 
 # Search as you type: the first record whose identifier begins with the typed text, in either case,
@@ -121,7 +125,7 @@ python3 "$(dirname "$0")/close_window.py" "$win"
 wait "$pid" || fail "the program ended with $?"
 pid=""
 left=("$TMPDIR"/Tmp*/)
-[ "${#left[@]}" -eq 1 ] || fail "working folders left: ${left[*]}"  # the zipped run's, which was killed
+[ "${#left[@]}" -eq 0 ] || fail "working folders left: ${left[*]}"
 echo "ok: closing without edits removes the working folder"
 
 # Edit a cell, save, close answering Yes: the file holds exactly the edit.
