@@ -19,20 +19,10 @@ void RecordTable::SetRowCount(int count) {
   }
 }
 
-TextView RecordTable::Cell(int col, int row) const {
-  if (col < 0 || row < 0) return {};
-  const uint32_t index = RecordFor(col, row);
-  if (index >= records_.size()) return {};
-  const Record& record = records_[index];
-  if (record.edited) {
-    const auto it = edits_.find(EditKey(index, col));
-    if (it != edits_.end()) return TextView(editPool_).substr(it->second.offset, it->second.length);
-  }
-  if (static_cast<uint32_t>(col) >= record.fieldCount) return {};
-  const uint32_t begin = fieldStart_[record.firstField + col];
-  const uint32_t end =
-      static_cast<uint32_t>(col) + 1 < record.fieldCount ? fieldStart_[record.firstField + col + 1] - 1 : record.end;
-  return TextView(text_).substr(begin, end - begin);
+TextView RecordTable::EditedCell(uint32_t record, int col) const {
+  const auto it = edits_.find(EditKey(record, col));
+  if (it != edits_.end()) return TextView(editPool_).substr(it->second.offset, it->second.length);
+  return FieldOf(records_[record], col);
 }
 
 void RecordTable::SetCell(int col, int row, TextView text) {

@@ -27,8 +27,15 @@ class RecordTable {
   // Never below 2; growing keeps every stored cell.
   void SetRowCount(int count);
 
-  // Any column and row from 0 up; a cell never written reads as the empty text.
-  TextView Cell(int col, int row) const;
+  // Any column and row from 0 up; a cell never written reads as the empty text. Inline: the search
+  // and the sort call it for every row.
+  TextView Cell(int col, int row) const {
+    if (col < 0 || row < 0) return {};
+    const uint32_t index = RecordFor(col, row);
+    if (index >= records_.size()) return {};
+    const Record& record = records_[index];
+    return record.edited ? EditedCell(index, col) : FieldOf(record, col);
+  }
   void SetCell(int col, int row, TextView text);
 
   int ColWidth(int col) const { return col >= 0 && col < colCount_ ? colWidths_[col] : kDefaultColWidth; }
@@ -63,6 +70,15 @@ class RecordTable {
   };
 
   void PlaceLine(uint32_t offset, uint32_t length, int row);
+  TextView EditedCell(uint32_t record, int col) const;
+  // The record's own field `col`, as read from the file.
+  TextView FieldOf(const Record& record, int col) const {
+    if (static_cast<uint32_t>(col) >= record.fieldCount) return {};
+    const uint32_t* starts = fieldStart_.data() + record.firstField;
+    const uint32_t begin = starts[col];
+    const uint32_t end = static_cast<uint32_t>(col) + 1 < record.fieldCount ? starts[col + 1] - 1 : record.end;
+    return {text_.data() + begin, end - begin};
+  }
   void EnsureRecord(uint32_t record);
   uint32_t RecordFor(int col, int row) const {
     return col < colCount_ ? (static_cast<size_t>(row) < shown_.size() ? shown_[row] : static_cast<uint32_t>(row))
