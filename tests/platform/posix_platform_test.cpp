@@ -50,6 +50,7 @@ TEST(SystemPlatform, AnOwnershipLockIsExclusiveUntilReleased) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(platform->TryLock(dir.Path("Tmp1.lock")), nullptr);
   first.reset();
+  EXPECT_FALSE(std::filesystem::exists(test::NativePath(dir.Path("Tmp1.lock"))));
   EXPECT_NE(platform->TryLock(dir.Path("Tmp1.lock")), nullptr);
 }
 

@@ -163,6 +163,7 @@ TEST_F(Win32Files, AnOwnershipLockIsExclusiveUntilReleased) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(platform->TryLock(path), nullptr);
   first.reset();
+  EXPECT_FALSE(platform->FileExists(path));  // the lock file goes with the lock
   EXPECT_NE(platform->TryLock(path), nullptr);
 }
 

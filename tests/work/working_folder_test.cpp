@@ -99,7 +99,8 @@ TEST_F(WorkingFolderTest, RemovalTakesTheFolderAndReleasesTheLock) {
   RemoveWorkingFolder(platform, state);
   EXPECT_FALSE(std::filesystem::exists(TempPath(first)));
   EXPECT_EQ(state.WorkDirLock, nullptr);
-  // The lock file itself stays, free for the next instance.
+  // The lock file goes with the lock; the name is free for the next instance.
+  EXPECT_FALSE(std::filesystem::exists(TempPath(first + ".lock")));
   EXPECT_NE(platform.TryLock(FromUtf8(TempPath(first + ".lock").string())), nullptr);
 }
 

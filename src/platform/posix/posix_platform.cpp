@@ -99,11 +99,15 @@ class PosixWriter final : public FileWriter {
   Descriptor fd_;
 };
 
+// The lock file goes with the lock: it is unlinked while still locked, and a taker checks that the
+// file it locked is still the one at the path (see TryLock), so two owners can never hold one name.
 class PosixLock final : public OwnershipLock {
  public:
-  explicit PosixLock(int fd) : fd_(fd) {}
+  PosixLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixLock() override { ::unlink(path_.c_str()); }
 
  private:
+  std::string path_;
   Descriptor fd_;  // closing the descriptor releases the lock
 };
 
@@ -330,13 +334,18 @@ class PosixPlatform final : public Platform {
   bool RemoveDirectory(const Text& path) override { return ::rmdir(Native(path).c_str()) == 0; }
 
   std::unique_ptr<OwnershipLock> TryLock(const Text& path) override {
-    const int fd = ::open(Native(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
+    const std::string file = Native(path);
+    Descriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    // The previous owner may have unlinked the file between our open and our lock: then what we
+    // locked is no longer the lock of that name.
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(fd.get(), &locked) != 0 || ::stat(file.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+        locked.st_dev != named.st_dev) {
       return nullptr;
     }
-    return std::make_unique<PosixLock>(fd);
+    return std::make_unique<PosixLock>(file, fd.release());
   }
 
   Text TempSetting() override {

@@ -239,8 +239,9 @@ class Win32Platform final : public Platform {
   bool RemoveDirectory(const Text& path) override { return ::RemoveDirectoryW(Wide(path)) != 0; }
 
   std::unique_ptr<OwnershipLock> TryLock(const Text& path) override {
-    HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    // Shared with nobody, and gone with the handle: the lock file leaves nothing behind.
+    HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32Lock>(h);
   }
