@@ -121,4 +121,9 @@ class Platform {
 // The platform of the system the program was built for.
 std::unique_ptr<Platform> CreateSystemPlatform();
 
+// A hint that a large, not yet touched buffer is about to be filled: the system may back it with large
+// pages, so that filling it costs far fewer page faults (a page fault is dear on virtual machines).
+// Nothing happens where it cannot.
+void AdviseLargeBuffer(const void* data, size_t bytes);
+
 }  // namespace rpo

@@ -80,6 +80,7 @@ void DecodeFile(Platform& platform, const Text& path, Text& text, bool reserve, 
 
   if (reserve) {
     text.reserve(static_cast<size_t>(encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? size / 2 : size));
+    AdviseLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
   }
   std::string carry;  // bytes of a character that the next chunk completes
   for (;;) {
@@ -147,33 +148,39 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
   return start;
 }
 
-std::vector<LineList::Span> CutLines(TextView text) {
+std::vector<LineList::Span> CutLines(TextView text, size_t* separators) {
+  // Record lines run to a couple of hundred characters: reserve for lines of 64 at the least, so
+  // that a file of millions of lines rarely grows the list.
   std::vector<LineList::Span> lines;
+  lines.reserve(text.size() / 64 + 16);
+  AdviseLargeBuffer(lines.data(), lines.capacity() * sizeof(LineList::Span));
+  size_t bars = 0;
   const char16_t* const begin = text.data();
   const char16_t* const end = begin + text.size();
   const char16_t* p = begin;
   while (p < end && *p != 0) {
     const char16_t* start = p;
-    while (p < end && (*p > 13 || (*p != 13 && *p != 10 && *p != 0))) ++p;
+    for (; p < end; ++p) {
+      const char16_t c = *p;
+      if (c <= 13 && (c == 13 || c == 10 || c == 0)) break;
+      bars += c == u'|';
+    }
     lines.push_back({static_cast<uint32_t>(start - begin), static_cast<uint32_t>(p - start)});
     if (p < end && *p == 13) ++p;
     if (p < end && *p == 10) ++p;
   }
+  if (separators != nullptr) *separators = bars;
   return lines;
 }
 
 LineList ReadLines(Platform& platform, const Text& path) {
   Text text = ReadRecordText(platform, path);
-  // Nothing after a NUL is read; drop it rather than keep it in memory.
-  const size_t nul = text.find(u'\0');
-  if (nul != Text::npos) {
-    text.resize(nul);
-  }
   if (text.size() > std::numeric_limits<uint32_t>::max()) {
     throw Exception(u"File \"" + path + u"\" is too large.");
   }
-  auto lines = CutLines(text);
-  return {std::move(text), std::move(lines)};
+  size_t separators = 0;
+  auto lines = CutLines(text, &separators);
+  return {std::move(text), std::move(lines), separators};
 }
 
 }  // namespace rpo

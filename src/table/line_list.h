@@ -19,7 +19,8 @@ class LineList {
   };
 
   LineList() = default;
-  LineList(Text text, std::vector<Span> lines) : text_(std::move(text)), lines_(std::move(lines)) {}
+  LineList(Text text, std::vector<Span> lines, size_t separators = 0)
+      : text_(std::move(text)), lines_(std::move(lines)), separators_(separators) {}
 
   size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
@@ -33,12 +34,15 @@ class LineList {
 
   const Text& text() const { return text_; }
   const std::vector<Span>& spans() const { return lines_; }
+  // How many "|" the lines hold (0 when not counted): lets the table reserve its fields at once.
+  size_t separators() const { return separators_; }
   // For the table, which keeps the decoded text instead of copying it.
   Text TakeText() { return std::move(text_); }
 
  private:
   Text text_;
   std::vector<Span> lines_;
+  size_t separators_ = 0;
 };
 
 // The text of a record file: the encoding of its byte-order mark (UTF-8, UTF-16 LE or BE, the mark
@@ -47,8 +51,9 @@ class LineList {
 Text ReadRecordText(Platform& platform, const Text& path);
 
 // Cuts a text into lines: each line runs up to the first CR, LF or NUL; then one CR and then one LF
-// are skipped. A NUL ends the text; a line end at the very end starts no further line.
-std::vector<LineList::Span> CutLines(TextView text);
+// are skipped. A NUL ends the text; a line end at the very end starts no further line. Counts the
+// lines' "|" into `separators` when given.
+std::vector<LineList::Span> CutLines(TextView text, size_t* separators = nullptr);
 
 // What must be known of a source before its working copy is made: whether it holds any line, and the
 // first `chars` characters of its first line. Raises the errors of ReadRecordText, but keeps no more of

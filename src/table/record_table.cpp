@@ -1,12 +1,35 @@
 #include "table/record_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/exception.h"
+#include "platform/platform.h"
 
 namespace rpo {
+
+namespace {
+
+// The first "|" in [p, end), or end. Tests four code units at a time: the fill runs this over the
+// whole text of files of hundreds of megabytes.
+const char16_t* FindSeparator(const char16_t* p, const char16_t* end) {
+  constexpr uint64_t kBars = 0x007C007C007C007CULL;
+  constexpr uint64_t kOnes = 0x0001000100010001ULL;
+  constexpr uint64_t kHighs = 0x8000800080008000ULL;
+  while (end - p >= 4) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t x = word ^ kBars;  // a unit that is "|" becomes 0
+    if (((x - kOnes) & ~x & kHighs) != 0) break;
+    p += 4;
+  }
+  while (p < end && *p != u'|') ++p;
+  return p;
+}
+
+}  // namespace
 
 RecordTable::RecordTable() : shown_{0, 1}, colWidths_{kDefaultColWidth} {}
 
@@ -69,12 +92,16 @@ void RecordTable::Fill(LineList lines) {
   if (count > 1) SetRowCount(static_cast<int>(count));
   const std::vector<LineList::Span>& spans = lines.spans();
   if (text_.empty() && fieldStart_.empty()) {
+    size_t separators = lines.separators();
     text_ = lines.TakeText();
+    if (separators == 0) {
+      for (const char16_t c : text_) separators += c == u'|';
+    }
     // One field per line plus one per separator: reserve it all at once.
-    size_t separators = 0;
-    for (const char16_t c : text_) separators += c == u'|';
     fieldStart_.reserve(separators + count);
+    AdviseLargeBuffer(fieldStart_.data(), fieldStart_.capacity() * sizeof(uint32_t));
     records_.reserve(std::max<size_t>(count, 2));
+    AdviseLargeBuffer(records_.data(), records_.capacity() * sizeof(Record));
     for (size_t i = 0; i < count; ++i) PlaceLine(spans[i].offset, spans[i].length, static_cast<int>(i));
   } else {
     for (size_t i = 0; i < count; ++i) FillGridRow(lines[i], static_cast<int>(i));
@@ -101,7 +128,7 @@ void RecordTable::PlaceLine(uint32_t offset, uint32_t length, int row) {
   int k = 0;
   for (;;) {
     uint32_t stop = start;
-    while (stop < record.end && text[stop] != u'|') ++stop;
+    stop = static_cast<uint32_t>(FindSeparator(text + stop, text + record.end) - text);
     const bool last = stop == record.end;
     fieldStart_.push_back(start);
     if (row == 0) {

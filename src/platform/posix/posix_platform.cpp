@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -387,6 +388,7 @@ class PosixPlatform final : public Platform {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
   }
 
+
  private:
   // A file without any write permission is what Windows calls read-only; root would write it anyway.
   static bool IsReadOnly(const std::string& path) {
@@ -415,5 +417,13 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<PosixPlatform>(); }
+
+void AdviseLargeBuffer(const void* data, size_t bytes) {
+  // Transparent huge pages cover whole 2 MiB pages inside the buffer.
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 }  // namespace rpo

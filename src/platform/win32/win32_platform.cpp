@@ -373,4 +373,7 @@ class Win32Platform final : public Platform {
 
 std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<Win32Platform>(); }
 
+// Large pages need a privilege that ordinary users lack: nothing to do.
+void AdviseLargeBuffer(const void*, size_t) {}
+
 }  // namespace rpo
