@@ -10,7 +10,8 @@ namespace rpo::bench {
 
 std::string RecordFile(int records) {
   const char* dir = std::getenv("RPOVIEW_BENCH_DIR");
-  const std::filesystem::path folder = dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+  const std::filesystem::path folder =
+      dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
   const auto path = folder / ("rpoview-bench-" + std::to_string(records) + ".12F");
   if (!std::filesystem::exists(path)) {
     const auto temp = path.string() + ".part";

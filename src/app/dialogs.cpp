@@ -24,10 +24,10 @@ void QtDialogs::Message(QWidget* owner, const Text& text) {
 
 Answer QtDialogs::Ask(QWidget* owner, const Text& text, const Text& caption, Buttons buttons) {
   const bool withCancel = buttons == Buttons::YesNoCancel;
-  QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text),
-                  withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                             : QMessageBox::Yes | QMessageBox::No,
-                  owner);
+  QMessageBox box(
+      QMessageBox::NoIcon, ToQString(caption), ToQString(text),
+      withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No,
+      owner);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
   switch (box.exec()) {
@@ -41,8 +41,7 @@ Answer QtDialogs::Ask(QWidget* owner, const Text& text, const Text& caption, But
 }
 
 void QtDialogs::Error(QWidget* owner, const Text& text) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ToQString(ErrorDisplayText(text)), QMessageBox::Ok,
-                  owner);
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ToQString(ErrorDisplayText(text)), QMessageBox::Ok, owner);
   box.exec();
 }
 
@@ -67,6 +66,8 @@ bool QtDialogs::Wait(QWidget* owner, const Text& notice, const std::function<boo
   return true;
 }
 
-void QtDialogs::Pause(std::chrono::milliseconds duration) { QThread::msleep(static_cast<unsigned long>(duration.count())); }
+void QtDialogs::Pause(std::chrono::milliseconds duration) {
+  QThread::msleep(static_cast<unsigned long>(duration.count()));
+}
 
 }  // namespace rpo

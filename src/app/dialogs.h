@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <chrono>
 #include <functional>
 
 #include "platform/text.h"
 #include "platform/user_side.h"
-
-#include <QString>
 
 class QWidget;
 

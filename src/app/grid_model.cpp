@@ -7,9 +7,7 @@ namespace rpo {
 
 GridModel::GridModel(RecordTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.RowCount() - 1;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.RowCount() - 1; }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.ColCount(); }
 

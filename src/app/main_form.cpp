@@ -87,8 +87,8 @@ void TMainForm::BuildControls() {
   StringGrid1->setShowGrid(true);
   StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
   StringGrid1->setTabKeyNavigation(false);
   StringGrid1->setWordWrap(false);
   StringGrid1->setContextMenuPolicy(Qt::NoContextMenu);
@@ -180,7 +180,9 @@ Answer TMainForm::Ask(const Text& text, const Text& caption, Buttons buttons) {
 
 void TMainForm::ShowError(const Text& text) { dialogs_.Error(isVisible() ? this : nullptr, text); }
 
-void TMainForm::SetPanel(Panel panel, const Text& text) { panels_[static_cast<size_t>(panel)]->setText(ToQString(text)); }
+void TMainForm::SetPanel(Panel panel, const Text& text) {
+  panels_[static_cast<size_t>(panel)]->setText(ToQString(text));
+}
 
 QString TMainForm::PanelText(Panel panel) const { return panels_[static_cast<size_t>(panel)]->text(); }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QEvent>
 #include <QPoint>
 #include <QWidget>

@@ -94,10 +94,10 @@ class Platform {
   virtual Text TempSetting() = 0;
   // Expands one reference "%NAME%"; an undefined name stays as written.
   virtual Text ExpandReference(const Text& reference) = 0;
-  virtual Text ProgramPath() = 0;        // full path of the running program file
-  virtual Text ArchiverFileName() = 0;   // the archiver's file name beside the program
+  virtual Text ProgramPath() = 0;                // full path of the running program file
+  virtual Text ArchiverFileName() = 0;           // the archiver's file name beside the program
   virtual Text ShortPath(const Text& path) = 0;  // the short form; empty when it cannot be had
-  virtual Text FileVersion() = 0;        // the program's version text; empty when there is none
+  virtual Text FileVersion() = 0;                // the program's version text; empty when there is none
 
   // --- Processes ---------------------------------------------------------------------------------
   // Starts the archiver hidden to unpack `archive` into `folder`; nullptr when it cannot start.

@@ -30,7 +30,7 @@ StartupOutcome TakeRoad(StartupServices& services, FormState& state, RecordTable
 
   if (platform.FileExists(state.SourceFile)) {
     return OpenRecordFile(platform, user, state, table) == OpenOutcome::Opened ? StartupOutcome::Opened
-                                                                                 : StartupOutcome::End;
+                                                                               : StartupOutcome::End;
   }
   if (state.SourceFile.empty()) {
     if (services.registerFileTypes && services.registerFileTypes()) {

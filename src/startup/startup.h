@@ -17,9 +17,9 @@ inline constexpr uint32_t kColorEC = 0xC3FFC3;  // pale green, 0x00BBGGRR
 inline constexpr uint32_t kColorR = 0xFFEBD7;   // pale blue, 0x00BBGGRR
 
 enum class StartupOutcome {
-  Opened,     // a record file is in the table: size and place the window, then run
-  EmptyRun,   // an error stopped the start-up: run with the window as designed
-  End,        // the program ends without the window taking input
+  Opened,    // a record file is in the table: size and place the window, then run
+  EmptyRun,  // an error stopped the start-up: run with the window as designed
+  End,       // the program ends without the window taking input
 };
 
 struct StartupResult {
@@ -40,8 +40,7 @@ struct StartupServices {
 Text JoinArguments(const std::vector<Text>& args);
 
 // The start-up sequence of the main window's creation, before it is first shown.
-StartupResult FormCreate(StartupServices services, const std::vector<Text>& args, FormState& state,
-                         RecordTable& table);
+StartupResult FormCreate(StartupServices services, const std::vector<Text>& args, FormState& state, RecordTable& table);
 
 // Where the window goes after a successful open, in screen pixels, frame included.
 struct WindowPlacement {

@@ -68,6 +68,7 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
 LineList ReadLines(Platform& platform, const Text& path);
 
 // The error text of a byte-order-marked UTF-8 file that does not decode.
-inline constexpr char16_t kNoMappingMessage[] = u"No mapping for the Unicode character exists in the target multi-byte code page";
+inline constexpr char16_t kNoMappingMessage[] =
+    u"No mapping for the Unicode character exists in the target multi-byte code page";
 
 }  // namespace rpo

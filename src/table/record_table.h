@@ -61,8 +61,8 @@ class RecordTable {
   struct Record {
     uint32_t firstField = 0;  // index into fieldStart_
     uint32_t fieldCount = 0;
-    uint32_t end = 0;         // where the last field ends in text_
-    bool edited = false;      // some cell of it lives in edits_
+    uint32_t end = 0;     // where the last field ends in text_
+    bool edited = false;  // some cell of it lives in edits_
   };
   struct EditSpan {
     uint32_t offset;

@@ -1,8 +1,9 @@
 // An error that escapes an event handler reaches the default error display and the loop goes on.
+#include "app/application.h"
+
 #include <QEvent>
 #include <QTest>
 
-#include "app/application.h"
 #include "platform/exception.h"
 #include "scripted_dialogs.h"
 

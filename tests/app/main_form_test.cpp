@@ -1,10 +1,12 @@
+#include "app/main_form.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QHeaderView>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -13,7 +15,6 @@
 #include <fstream>
 
 #include "app/grid_model.h"
-#include "app/main_form.h"
 #include "app/qt_text.h"
 #include "platform/platform.h"
 #include "scripted_dialogs.h"
@@ -65,8 +66,9 @@ void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
   rpo::test::ScriptedDialogs dialogs;
   TMainForm form(*platform_, dialogs);
   QVERIFY(form.FormCreate({rpo::FromQString(bad)}, {}));
-  QCOMPARE(dialogs.errors, QStringList{QStringLiteral(
-                               "No mapping for the Unicode character exists in the target multi-byte code page.")});
+  QCOMPARE(
+      dialogs.errors,
+      QStringList{QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.")});
   QCOMPARE(form.size(), QSize(759, 405));
   QCOMPARE(form.StringGrid1->geometry(), QRect(0, 22, 751, 363));
   QCOMPARE(form.model().columnCount(), 1);
@@ -87,8 +89,8 @@ void MainFormTest::sampleOpens() {
   QAbstractItemModelTester tester(&form.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
   QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
-  QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") +
-                                   rpo::ToQString(platform_->FileVersion()) + QLatin1Char(' ') + sample);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
+                                   QLatin1Char(' ') + sample);
   QVERIFY(form.model().columnCount() >= 15);
   QCOMPARE(form.model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ШПИ"));
   const auto& table = form.table();
@@ -116,9 +118,8 @@ void MainFormTest::startupRoadsShowTheirMessagesAndEnd() {
   QVERIFY(!form.FormCreate({u"/no/such", u"file.12F"}, {}));
   QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Файл /no/such file.12F не найден")});
   QVERIFY(dialogs.errors.isEmpty());
-  QCOMPARE(form.windowTitle(),
-           QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
-               QStringLiteral(" /no/such file.12F"));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
+                                   QStringLiteral(" /no/such file.12F"));
 }
 
 void MainFormTest::searchBoxHasTheFocusWhenTheWindowOpens() {

@@ -36,9 +36,9 @@ TEST(SystemPlatform, ReplaceFileKeepsTheOldFileWhenTheTargetIsReadOnly) {
                                                              std::filesystem::perms::group_read);
   EXPECT_TRUE(platform->ReplaceFile(fresh, target));
   EXPECT_EQ(test::ReadBytes(target), "new");
-  EXPECT_EQ(std::filesystem::status(test::NativePath(target)).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
+  EXPECT_EQ(std::filesystem::status(test::NativePath(target)).permissions(), std::filesystem::perms::owner_read |
+                                                                                 std::filesystem::perms::owner_write |
+                                                                                 std::filesystem::perms::group_read);
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }

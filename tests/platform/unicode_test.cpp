@@ -1,6 +1,7 @@
+#include "platform/unicode.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/unicode.h"
 #include "support/test_support.h"
 
 namespace rpo {
@@ -12,9 +13,9 @@ TEST(LowerUnit, MapsLatinCyrillicAndGreekAndLeavesTheRest) {
     char16_t out;
   };
   const Case cases[] = {
-      {u'A', u'a'}, {u'Z', u'z'}, {u'a', u'a'}, {u'0', u'0'},  {u'|', u'|'},  {u'А', u'а'},
-      {u'Я', u'я'}, {u'Ё', u'ё'}, {u'Ї', u'ї'}, {u'Σ', u'σ'},  {u'ё', u'ё'},  {0x0130, u'i'},
-      {0xD800, 0xD800}, {0x00DF, 0x00DF}, {0x212A /* Kelvin */, u'k'},
+      {u'A', u'a'}, {u'Z', u'z'},   {u'a', u'a'},     {u'0', u'0'},     {u'|', u'|'},
+      {u'А', u'а'}, {u'Я', u'я'},   {u'Ё', u'ё'},     {u'Ї', u'ї'},     {u'Σ', u'σ'},
+      {u'ё', u'ё'}, {0x0130, u'i'}, {0xD800, 0xD800}, {0x00DF, 0x00DF}, {0x212A /* Kelvin */, u'k'},
   };
   for (const auto& c : cases) EXPECT_EQ(LowerUnit(c.in), c.out) << std::hex << int(c.in);
 }

@@ -1,7 +1,8 @@
+#include "startup/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
-#include "startup/startup.h"
 #include "support/delegating_platform.h"
 #include "support/test_support.h"
 #include "table/record_table.h"
@@ -25,7 +26,8 @@ class ProgramInFolder : public test::DelegatingPlatform {
 class StartupTest : public testing::Test {
  protected:
   StartupResult Start(const std::vector<Text>& args) {
-    StartupServices services{platform, user, [this] {
+    StartupServices services{platform, user,
+                             [this] {
                                ++registrations;
                                return registrationResult;
                              },

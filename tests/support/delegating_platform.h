@@ -33,8 +33,7 @@ class DelegatingPlatform : public Platform {
   Text ArchiverFileName() override { return real_->ArchiverFileName(); }
   Text ShortPath(const Text& path) override { return real_->ShortPath(path); }
   Text FileVersion() override { return real_->FileVersion(); }
-  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
-                                               const Text& folder) override {
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
     return real_->StartUnpacking(archiver, archive, folder);
   }
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {

@@ -31,26 +31,28 @@ TEST_P(ReaderTest, CutsAndDecodesAsSpecified) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderTest,
-    testing::Values(
-        ReaderCase{"Empty", "", {}},
-        ReaderCase{"NoFinalBreak", "a|b", {u"a|b"}},
-        ReaderCase{"CrLf", "a\r\nb\r\n", {u"a", u"b"}},
-        ReaderCase{"LoneCr", "a\rb\r", {u"a", u"b"}},
-        ReaderCase{"LoneLf", "a\nb\n", {u"a", u"b"}},
-        ReaderCase{"LfCrIsTwoEnds", "a\n\rb", {u"a", u"", u"b"}},
-        ReaderCase{"CrCrLfIsTwoEnds", "a\r\r\nb", {u"a", u"", u"b"}},
-        ReaderCase{"MixedEnds", "h\ra\nb\r\nc", {u"h", u"a", u"b", u"c"}},
-        ReaderCase{"DoubleFinalBreakGivesOneEmptyLine", "a\r\n\r\n", {u"a", u""}},
-        ReaderCase{"OnlyABreak", "\r\n", {u""}},
-        ReaderCase{"NulEndsTheText", std::string("a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
-        ReaderCase{"NulAtTheStart", std::string("\0a", 2), {}},
-        ReaderCase{"AnsiIsWindows1251", "\xd8\xcf\xc8|\xb8\r\n", {u"ШПИ|ё"}},
-        ReaderCase{"Utf8WithoutMarkIsAnsi", "\xd0\x96", {u"Р–"}},
-        ReaderCase{"Utf8Mark", "\xEF\xBB\xBF\xd0\x96|x\r\ny", {u"Ж|x", u"y"}},
-        ReaderCase{"Utf16LeMark", std::string("\xFF\xFE\x16\x04|\x00\r\x00\n\x00z\x00", 12), {u"Ж|", u"z"}},
-        ReaderCase{"Utf16BeMark", std::string("\xFE\xFF\x04\x16\x00\n\x00z", 8), {u"Ж", u"z"}},
-        ReaderCase{"Utf16OddFinalByteDropped", std::string("\xFF\xFE" "a\x00" "b", 5), {u"a"}},
-        ReaderCase{"MarkAlone", "\xEF\xBB\xBF", {}}),
+    testing::Values(ReaderCase{"Empty", "", {}}, ReaderCase{"NoFinalBreak", "a|b", {u"a|b"}},
+                    ReaderCase{"CrLf", "a\r\nb\r\n", {u"a", u"b"}}, ReaderCase{"LoneCr", "a\rb\r", {u"a", u"b"}},
+                    ReaderCase{"LoneLf", "a\nb\n", {u"a", u"b"}},
+                    ReaderCase{"LfCrIsTwoEnds", "a\n\rb", {u"a", u"", u"b"}},
+                    ReaderCase{"CrCrLfIsTwoEnds", "a\r\r\nb", {u"a", u"", u"b"}},
+                    ReaderCase{"MixedEnds", "h\ra\nb\r\nc", {u"h", u"a", u"b", u"c"}},
+                    ReaderCase{"DoubleFinalBreakGivesOneEmptyLine", "a\r\n\r\n", {u"a", u""}},
+                    ReaderCase{"OnlyABreak", "\r\n", {u""}},
+                    ReaderCase{"NulEndsTheText", std::string("a\r\nb\0c\r\nd", 9), {u"a", u"b"}},
+                    ReaderCase{"NulAtTheStart", std::string("\0a", 2), {}},
+                    ReaderCase{"AnsiIsWindows1251", "\xd8\xcf\xc8|\xb8\r\n", {u"ШПИ|ё"}},
+                    ReaderCase{"Utf8WithoutMarkIsAnsi", "\xd0\x96", {u"Р–"}},
+                    ReaderCase{"Utf8Mark", "\xEF\xBB\xBF\xd0\x96|x\r\ny", {u"Ж|x", u"y"}},
+                    ReaderCase{"Utf16LeMark", std::string("\xFF\xFE\x16\x04|\x00\r\x00\n\x00z\x00", 12), {u"Ж|", u"z"}},
+                    ReaderCase{"Utf16BeMark", std::string("\xFE\xFF\x04\x16\x00\n\x00z", 8), {u"Ж", u"z"}},
+                    ReaderCase{"Utf16OddFinalByteDropped",
+                               std::string("\xFF\xFE"
+                                           "a\x00"
+                                           "b",
+                                           5),
+                               {u"a"}},
+                    ReaderCase{"MarkAlone", "\xEF\xBB\xBF", {}}),
     [](const testing::TestParamInfo<ReaderCase>& tc) { return std::string(tc.param.name); });
 
 TEST(Reader, InvalidUtf8AfterTheMarkFailsWithTheSpecifiedText) {
@@ -100,9 +102,18 @@ TEST(ProbeRecordFile, AgreesWithTheFullReadOnEveryKindOfStart) {
   const auto platform = CreateSystemPlatform();
   test::TempDir dir;
   const std::string inputs[] = {
-      "",      std::string("\0PK", 3), "PK\x03\x04zip", "pk", "P",         "\r\nPK",
-      "ab|cd", "\xEF\xBB\xBF",         "\xEF\xBB\xBFPK", std::string("\xFF\xFEP\x00K\x00", 6),
-      std::string("\xFE\xFF\x00P", 4), "\nx",
+      "",
+      std::string("\0PK", 3),
+      "PK\x03\x04zip",
+      "pk",
+      "P",
+      "\r\nPK",
+      "ab|cd",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBFPK",
+      std::string("\xFF\xFEP\x00K\x00", 6),
+      std::string("\xFE\xFF\x00P", 4),
+      "\nx",
   };
   for (const auto& bytes : inputs) {
     const Text path = dir.Write("p.12F", bytes);

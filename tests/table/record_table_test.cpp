@@ -1,7 +1,8 @@
+#include "table/record_table.h"
+
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "table/record_table.h"
 
 namespace rpo {
 namespace {

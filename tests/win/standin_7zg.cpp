@@ -7,8 +7,10 @@
 //   STANDIN_UNPACK    on "x", copy this file into the folder given with -o, under its own name
 //   STANDIN_EXIT      exit with this code (default 0)
 // All files are written in UTF-8.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdlib>
 #include <string>
@@ -29,8 +31,8 @@ std::wstring Setting(const wchar_t* name) {
 }
 
 void Append(const std::wstring& file, const std::string& text) {
-  HANDLE h = ::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -60,7 +62,8 @@ int wmain(int argc, wchar_t** argv) {
   if (const std::wstring sleep = Setting(L"STANDIN_SLEEP_MS"); !sleep.empty()) {
     ::Sleep(static_cast<DWORD>(std::wcstoul(sleep.c_str(), nullptr, 10)));
   }
-  if (const std::wstring unpack = Setting(L"STANDIN_UNPACK"); !unpack.empty() && argc > 1 && argv[1] == std::wstring(L"x")) {
+  if (const std::wstring unpack = Setting(L"STANDIN_UNPACK");
+      !unpack.empty() && argc > 1 && argv[1] == std::wstring(L"x")) {
     for (int i = 2; i < argc; ++i) {
       const std::wstring arg = argv[i];
       if (arg.rfind(L"-o", 0) != 0) continue;

@@ -41,8 +41,8 @@ TEST_F(Win32Files, AFileOpenForReadingKeepsWritersOutButNotReaders) {
   const auto reader = platform->OpenForReading(path);
   EXPECT_EQ(reader->Size(), 9u);
 
-  HANDLE writer = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
@@ -181,7 +181,7 @@ TEST_F(Win32Files, DeleteFolderRemovesATreeWithReadOnlyHiddenAndSystemEntries) {
   ::SetFileAttributesW(Wide(root + u"\\системный.sys"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
   ::SetFileAttributesW(Wide(root + u"\\вложенная\\закрытый"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   ::SetFileAttributesW(Wide(root + u"\\вложенная"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
+                                                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
 
   DeleteFolder(*platform, root);
   EXPECT_EQ(AttributesOf(root), INVALID_FILE_ATTRIBUTES);

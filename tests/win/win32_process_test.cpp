@@ -49,7 +49,11 @@ TEST_F(Win32Archiver, UnpackingGivesTheExactCommandLineAndEachPathWhole) {
   ExpectEnded(*child, 0);
 
   const std::vector<Text> expectedRaw{u"\"" + archiver + u"\" x -y \"" + archive + u"\" -o\"" + folder + u"\"",
-                                      u"x", u"-y", archive, u"-o" + folder, u"--"};
+                                      u"x",
+                                      u"-y",
+                                      archive,
+                                      u"-o" + folder,
+                                      u"--"};
   std::vector<Text> seenRaw = Lines(rawLog);
   ASSERT_EQ(seenRaw.size(), 7u);
   seenRaw.erase(seenRaw.begin() + 1);  // the current folder: the program's own, not checked here

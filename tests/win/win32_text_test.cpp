@@ -48,12 +48,9 @@ TEST(Win32Text, StrictUtf8AcceptsValidTextAndRejectsInvalidSequences) {
     std::string bytes;
   };
   const Case invalid[] = {
-      {"stray continuation byte", "a\x80z"},
-      {"overlong slash", "\xC0\xAF"},
-      {"overlong three bytes", "\xE0\x80\xAF"},
-      {"encoded surrogate", "\xED\xA0\x80"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80"},
-      {"cut short at the end", "ab\xD0"},
+      {"stray continuation byte", "a\x80z"},    {"overlong slash", "\xC0\xAF"},
+      {"overlong three bytes", "\xE0\x80\xAF"}, {"encoded surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},   {"cut short at the end", "ab\xD0"},
       {"lead byte F8", "\xF8\x88\x80\x80\x80"},
   };
   for (const Case& c : invalid) {
@@ -91,10 +88,10 @@ TEST(Win32Text, LoweringAgreesWithTheBuiltInTable) {
               ranges.c_str());
   RecordProperty("differing_units", ranges);
 
-  const std::pair<unsigned, unsigned> mustAgree[] = {
-      {0x0000, 0x012F}, {0x0131, 0x017F},  // Basic Latin, Latin-1, Latin Extended-A
-      {0x0370, 0x03EF},                    // Greek
-      {0x0400, 0x052F}};                   // Cyrillic and its supplement
+  const std::pair<unsigned, unsigned> mustAgree[] = {{0x0000, 0x012F},
+                                                     {0x0131, 0x017F},   // Basic Latin, Latin-1, Latin Extended-A
+                                                     {0x0370, 0x03EF},   // Greek
+                                                     {0x0400, 0x052F}};  // Cyrillic and its supplement
   for (unsigned u : differing) {
     for (const auto& [first, last] : mustAgree) {
       EXPECT_FALSE(u >= first && u <= last) << std::hex << "U+" << u << ": system " << unsigned(lowered[u])

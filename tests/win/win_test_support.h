@@ -2,8 +2,6 @@
 
 // Helpers of the Windows backend's tests: paths with any characters, files read and written without
 // the code under test, environment variables set for the test's duration.
-#include "platform/win32/windows_api.h"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/win32_support.h"
+#include "platform/win32/windows_api.h"
 #include "support/test_support.h"
 
 namespace rpo::test {

@@ -372,8 +372,7 @@ class PosixPlatform final : public Platform {
   Text ShortPath(const Text& path) override { return path; }
   Text FileVersion() override { return FromUtf8(RPOVIEW_VERSION); }
 
-  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
-                                               const Text& folder) override {
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
     return Spawn(archiver, {u"x", u"-y", archive, u"-o" + folder}, {});
   }
 
@@ -387,7 +386,6 @@ class PosixPlatform final : public Platform {
   void Lower(TextView text, char16_t* out) override {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
   }
-
 
  private:
   // A file without any write permission is what Windows calls read-only; root would write it anyway.

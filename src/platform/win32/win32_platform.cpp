@@ -1,6 +1,4 @@
 // The platform on Windows: the wide (UTF-16) Win32 functions, so paths and texts pass through unchanged.
-#include "platform/win32/windows_api.h"
-
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -8,6 +6,7 @@
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_support.h"
+#include "platform/win32/windows_api.h"
 
 namespace rpo {
 
@@ -154,8 +153,8 @@ class Win32Platform final : public Platform {
   }
 
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
-    HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       throw Exception(u"Cannot create file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
     }
@@ -252,7 +251,8 @@ class Win32Platform final : public Platform {
     // Ask for the size the expansion needs, so that a long value is used whole.
     std::wstring buffer(256, L'\0');
     for (;;) {
-      const DWORD needed = ::ExpandEnvironmentStringsW(Wide(reference), buffer.data(), static_cast<DWORD>(buffer.size()));
+      const DWORD needed =
+          ::ExpandEnvironmentStringsW(Wide(reference), buffer.data(), static_cast<DWORD>(buffer.size()));
       if (needed == 0) return reference;
       if (needed <= buffer.size()) return FromWide(buffer.c_str());
       buffer.assign(needed, L'\0');
@@ -280,8 +280,7 @@ class Win32Platform final : public Platform {
 
   Text FileVersion() override { return FileVersionOf(ProgramPath()); }
 
-  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
-                                               const Text& folder) override {
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
     std::wstring commandLine = WideString(Quoted(archiver) + u" x -y " + Quoted(archive) + u" -o" + Quoted(folder));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -322,8 +321,8 @@ class Win32Platform final : public Platform {
       size_t n = std::min(text.size(), kMaxChunk);
       if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
       const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-      const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0,
-                                               utf8 ? nullptr : "?", nullptr);
+      const int needed =
+          ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0, utf8 ? nullptr : "?", nullptr);
       const size_t start = out.size();
       out.resize(start + static_cast<size_t>(needed));
       ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), out.data() + start, needed, utf8 ? nullptr : "?",

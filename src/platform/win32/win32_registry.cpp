@@ -1,8 +1,7 @@
 // HKEY_CLASSES_ROOT through the wide registry functions.
-#include "platform/win32/windows_api.h"
-
 #include "platform/registry.h"
 #include "platform/win32/win32_support.h"
+#include "platform/win32/windows_api.h"
 
 namespace rpo {
 
@@ -19,10 +18,9 @@ class ClassesRoot final : public RegistryAccess {
     // The path is written from the root; the functions take it without the leading backslash.
     const Text relative = !path.empty() && path.front() == u'\\' ? path.substr(1) : path;
     HKEY key = nullptr;
-    const LONG rc =
-        create ? ::RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(relative), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                   KEY_ALL_ACCESS, nullptr, &key, nullptr)
-               : ::RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(relative), 0, KEY_ALL_ACCESS, &key);
+    const LONG rc = create ? ::RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(relative), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                               KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                           : ::RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(relative), 0, KEY_ALL_ACCESS, &key);
     if (rc != ERROR_SUCCESS) return false;
     Close();
     key_ = key;

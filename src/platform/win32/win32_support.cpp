@@ -1,20 +1,19 @@
 #include "platform/win32/win32_support.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <cstdio>
 #include <cwchar>
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/win32/windows_api.h"
 
 namespace rpo {
 
 Text SystemReason(unsigned long error) {
   wchar_t* message = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
   if (n == 0 || message == nullptr) return u"Error " + Decimal(static_cast<long long>(error)) + u".";
   Text reason = Trim(FromWide(std::wstring_view(message, n)));
   ::LocalFree(message);
