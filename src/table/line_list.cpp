@@ -1,6 +1,7 @@
 #include "table/line_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -118,6 +119,19 @@ void DecodeFile(Platform& platform, const Text& path, Text& text, bool reserve, 
   }
 }
 
+// Whether one of the four code units at `p` is a "|", or below 14 (where CR, LF and NUL are). Each
+// 16-bit lane is tested on its own: no carry crosses into the next lane.
+bool MayEndOrSeparate(const char16_t* p) {
+  constexpr uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFULL;
+  constexpr uint64_t kHigh = 0x8000800080008000ULL;
+  uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  const uint64_t atLeast14 = (((w & kLow15) + 0x7FF27FF27FF27FF2ULL) | w) & kHigh;
+  const uint64_t x = w ^ 0x007C007C007C007CULL;  // a "|" becomes 0
+  const uint64_t notBar = (((x & kLow15) + kLow15) | x) & kHigh;
+  return (atLeast14 & notBar) != kHigh;
+}
+
 }  // namespace
 
 Text ReadRecordText(Platform& platform, const Text& path) {
@@ -148,28 +162,39 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
   return start;
 }
 
-std::vector<LineList::Span> CutLines(TextView text, size_t* separators) {
-  // Record lines run to a couple of hundred characters: reserve for lines of 64 at the least, so
-  // that a file of millions of lines rarely grows the list.
+std::vector<LineList::Span> CutLines(TextView text, std::vector<uint32_t>* fieldStarts) {
+  // Record lines run to a couple of hundred characters, fields to about ten: reserve for lines of
+  // 64 and fields of 8 at the least, so that files of millions of lines rarely grow the lists.
   std::vector<LineList::Span> lines;
   lines.reserve(text.size() / 64 + 16);
   AdviseLargeBuffer(lines.data(), lines.capacity() * sizeof(LineList::Span));
-  size_t bars = 0;
+  if (fieldStarts != nullptr) {
+    fieldStarts->reserve(fieldStarts->size() + text.size() / 8 + 16);
+    AdviseLargeBuffer(fieldStarts->data(), fieldStarts->capacity() * sizeof(uint32_t));
+  }
   const char16_t* const begin = text.data();
   const char16_t* const end = begin + text.size();
   const char16_t* p = begin;
   while (p < end && *p != 0) {
     const char16_t* start = p;
-    for (; p < end; ++p) {
-      const char16_t c = *p;
-      if (c <= 13 && (c == 13 || c == 10 || c == 0)) break;
-      bars += c == u'|';
+    const auto first = static_cast<uint32_t>(fieldStarts != nullptr ? fieldStarts->size() : 0);
+    if (fieldStarts != nullptr) {
+      fieldStarts->push_back(static_cast<uint32_t>(start - begin));
+      for (; p < end; ++p) {
+        // Most units are ordinary characters: pass over them four at a time.
+        while (end - p >= 4 && !MayEndOrSeparate(p)) p += 4;
+        if (p == end) break;
+        const char16_t c = *p;
+        if (c <= 13 && (c == 13 || c == 10 || c == 0)) break;
+        if (c == u'|') fieldStarts->push_back(static_cast<uint32_t>(p - begin + 1));
+      }
+    } else {
+      while (p < end && (*p > 13 || (*p != 13 && *p != 10 && *p != 0))) ++p;
     }
-    lines.push_back({static_cast<uint32_t>(start - begin), static_cast<uint32_t>(p - start)});
+    lines.push_back({static_cast<uint32_t>(start - begin), static_cast<uint32_t>(p - start), first});
     if (p < end && *p == 13) ++p;
     if (p < end && *p == 10) ++p;
   }
-  if (separators != nullptr) *separators = bars;
   return lines;
 }
 
@@ -178,9 +203,9 @@ LineList ReadLines(Platform& platform, const Text& path) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) {
     throw Exception(u"File \"" + path + u"\" is too large.");
   }
-  size_t separators = 0;
-  auto lines = CutLines(text, &separators);
-  return {std::move(text), std::move(lines), separators};
+  std::vector<uint32_t> fieldStarts;
+  auto lines = CutLines(text, &fieldStarts);
+  return {std::move(text), std::move(lines), std::move(fieldStarts)};
 }
 
 }  // namespace rpo

@@ -16,11 +16,14 @@ class LineList {
   struct Span {
     uint32_t offset;
     uint32_t length;
+    uint32_t firstField = 0;  // where the line's fields begin in fieldStarts(), when they were found
   };
 
   LineList() = default;
-  LineList(Text text, std::vector<Span> lines, size_t separators = 0)
-      : text_(std::move(text)), lines_(std::move(lines)), separators_(separators) {}
+  LineList(Text text, std::vector<Span> lines) : text_(std::move(text)), lines_(std::move(lines)) {}
+  // With the start of every field of every line, found while the lines were cut.
+  LineList(Text text, std::vector<Span> lines, std::vector<uint32_t> fieldStarts)
+      : text_(std::move(text)), lines_(std::move(lines)), fieldStarts_(std::move(fieldStarts)) {}
 
   size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
@@ -34,15 +37,16 @@ class LineList {
 
   const Text& text() const { return text_; }
   const std::vector<Span>& spans() const { return lines_; }
-  // How many "|" the lines hold (0 when not counted): lets the table reserve its fields at once.
-  size_t separators() const { return separators_; }
+  // Where each field of each line starts in text(), line after line; empty when not found.
+  const std::vector<uint32_t>& fieldStarts() const { return fieldStarts_; }
+  std::vector<uint32_t> TakeFieldStarts() { return std::move(fieldStarts_); }
   // For the table, which keeps the decoded text instead of copying it.
   Text TakeText() { return std::move(text_); }
 
  private:
   Text text_;
   std::vector<Span> lines_;
-  size_t separators_ = 0;
+  std::vector<uint32_t> fieldStarts_;
 };
 
 // The text of a record file: the encoding of its byte-order mark (UTF-8, UTF-16 LE or BE, the mark
@@ -51,9 +55,10 @@ class LineList {
 Text ReadRecordText(Platform& platform, const Text& path);
 
 // Cuts a text into lines: each line runs up to the first CR, LF or NUL; then one CR and then one LF
-// are skipped. A NUL ends the text; a line end at the very end starts no further line. Counts the
-// lines' "|" into `separators` when given.
-std::vector<LineList::Span> CutLines(TextView text, size_t* separators = nullptr);
+// are skipped. A NUL ends the text; a line end at the very end starts no further line. When
+// `fieldStarts` is given, the start of every field of every line ("|" separates them) is appended to
+// it, and each span says where its line's fields begin there.
+std::vector<LineList::Span> CutLines(TextView text, std::vector<uint32_t>* fieldStarts = nullptr);
 
 // What must be known of a source before its working copy is made: whether it holds any line, and the
 // first `chars` characters of its first line. Raises the errors of ReadRecordText, but keeps no more of

@@ -92,17 +92,34 @@ void RecordTable::Fill(LineList lines) {
   if (count > 1) SetRowCount(static_cast<int>(count));
   const std::vector<LineList::Span>& spans = lines.spans();
   if (text_.empty() && fieldStart_.empty()) {
-    size_t separators = lines.separators();
+    const bool fieldsFound = !lines.fieldStarts().empty();
     text_ = lines.TakeText();
-    if (separators == 0) {
+    if (fieldsFound) {
+      fieldStart_ = lines.TakeFieldStarts();
+    } else {
+      // One field per line plus one per separator: reserve it all at once.
+      size_t separators = 0;
       for (const char16_t c : text_) separators += c == u'|';
+      fieldStart_.reserve(separators + count);
+      AdviseLargeBuffer(fieldStart_.data(), fieldStart_.capacity() * sizeof(uint32_t));
     }
-    // One field per line plus one per separator: reserve it all at once.
-    fieldStart_.reserve(separators + count);
-    AdviseLargeBuffer(fieldStart_.data(), fieldStart_.capacity() * sizeof(uint32_t));
     records_.reserve(std::max<size_t>(count, 2));
     AdviseLargeBuffer(records_.data(), records_.capacity() * sizeof(Record));
-    for (size_t i = 0; i < count; ++i) PlaceLine(spans[i].offset, spans[i].length, static_cast<int>(i));
+    for (size_t i = 0; i < count; ++i) {
+      if (!fieldsFound) {
+        PlaceLine(spans[i].offset, spans[i].length, static_cast<int>(i));
+        continue;
+      }
+      // The reader found the fields already: only the rules are left to apply.
+      const uint32_t next = i + 1 < count ? spans[i + 1].firstField : static_cast<uint32_t>(fieldStart_.size());
+      EnsureRecord(static_cast<uint32_t>(i));
+      Record& record = records_[i];
+      record.firstField = spans[i].firstField;
+      record.fieldCount = next - spans[i].firstField;
+      record.end = spans[i].offset + spans[i].length;
+      record.edited = false;
+      ApplyRules(record, static_cast<int>(i));
+    }
   } else {
     for (size_t i = 0; i < count; ++i) FillGridRow(lines[i], static_cast<int>(i));
   }
@@ -125,29 +142,37 @@ void RecordTable::PlaceLine(uint32_t offset, uint32_t length, int row) {
 
   const char16_t* const text = text_.data();
   uint32_t start = offset;
-  int k = 0;
+  uint32_t fields = 0;
   for (;;) {
-    uint32_t stop = start;
-    stop = static_cast<uint32_t>(FindSeparator(text + stop, text + record.end) - text);
-    const bool last = stop == record.end;
+    const auto stop = static_cast<uint32_t>(FindSeparator(text + start, text + record.end) - text);
     fieldStart_.push_back(start);
-    if (row == 0) {
-      // Column rule: the header adds one column for each field after the first.
-      if (k > 0) {
-        ++colCount_;
-        colWidths_.push_back(kDefaultColWidth);
-      }
-    } else if (k < colCount_) {
-      // Width rule: records widen their columns, the header never does.
-      const auto chars = static_cast<long long>(stop - start);
-      const long long w = std::max<long long>(last ? 6 * chars : 8 * chars, 15);
-      if (colWidths_[k] < w) colWidths_[k] = static_cast<int>(std::min<long long>(w, std::numeric_limits<int>::max()));
-    }
-    ++k;
-    if (last) break;
+    ++fields;
+    if (stop == record.end) break;
     start = stop + 1;
   }
-  record.fieldCount = static_cast<uint32_t>(k);
+  record.fieldCount = fields;
+  ApplyRules(record, row);
+}
+
+void RecordTable::ApplyRules(const Record& record, int row) {
+  if (row == 0) {
+    // Column rule: the header adds one column for each field after the first.
+    for (uint32_t k = 1; k < record.fieldCount; ++k) {
+      ++colCount_;
+      colWidths_.push_back(kDefaultColWidth);
+    }
+    return;
+  }
+  // Width rule: records widen their columns (8 pixels a character, 6 for the line's last field, at
+  // least 15); the header never does.
+  const uint32_t* starts = fieldStart_.data() + record.firstField;
+  const uint32_t shown = std::min<uint32_t>(record.fieldCount, static_cast<uint32_t>(colCount_));
+  for (uint32_t k = 0; k < shown; ++k) {
+    const bool last = k + 1 == record.fieldCount;
+    const auto chars = static_cast<long long>((last ? record.end : starts[k + 1] - 1) - starts[k]);
+    const long long w = std::max<long long>(last ? 6 * chars : 8 * chars, 15);
+    if (colWidths_[k] < w) colWidths_[k] = static_cast<int>(std::min<long long>(w, std::numeric_limits<int>::max()));
+  }
 }
 
 }  // namespace rpo

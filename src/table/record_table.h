@@ -70,6 +70,8 @@ class RecordTable {
   };
 
   void PlaceLine(uint32_t offset, uint32_t length, int row);
+  // The column rule (header) or the width rule (records) for a placed line.
+  void ApplyRules(const Record& record, int row);
   TextView EditedCell(uint32_t record, int col) const;
   // The record's own field `col`, as read from the file.
   TextView FieldOf(const Record& record, int col) const {

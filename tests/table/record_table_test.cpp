@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "support/test_support.h"
 
 namespace rpo {
@@ -112,6 +113,35 @@ TEST(RecordTable, FillGridRowWithOutsideText) {
   EXPECT_EQ(t.ColCount(), 3);
   EXPECT_EQ(Text(t.Cell(1, 2)), u"yyy");
   EXPECT_EQ(Widths(t), (std::vector<int>{16, 18, 10}));
+}
+
+}  // namespace
+}  // namespace rpo
+
+namespace rpo {
+namespace {
+
+// The reader finds the fields while it cuts the lines; a table filled from its list must be the table
+// filled line by line.
+TEST(Fill, FieldsFoundByTheReaderGiveTheSameTable) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const std::string bytes =
+      "a|b|c|d\r\n1|22|0123456789|0123456789\r\n|||\r\n1|22\r\n\r\nx|y|z|w|beyond|more\nlast|line|";
+  const RecordTable read = [&] {
+    RecordTable t;
+    t.Fill(ReadLines(*platform, dir.Write("f.12F", bytes)));
+    return t;
+  }();
+  const RecordTable lineByLine =
+      Filled({u"a|b|c|d", u"1|22|0123456789|0123456789", u"|||", u"1|22", u"", u"x|y|z|w|beyond|more", u"last|line|"});
+  ASSERT_EQ(read.ColCount(), lineByLine.ColCount());
+  ASSERT_EQ(read.RowCount(), lineByLine.RowCount());
+  EXPECT_EQ(Widths(read), Widths(lineByLine));
+  EXPECT_EQ(Widths(read), (std::vector<int>{32, 32, 80, 60}));  // "last" and "line" are inner fields
+  for (int r = 0; r < read.RowCount(); ++r) {
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(Text(read.Cell(c, r)), Text(lineByLine.Cell(c, r))) << c << "," << r;
+  }
 }
 
 }  // namespace
