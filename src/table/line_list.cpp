@@ -1,9 +1,11 @@
 #include "table/line_list.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -119,17 +121,39 @@ void DecodeFile(Platform& platform, const Text& path, Text& text, bool reserve, 
   }
 }
 
-// Whether one of the four code units at `p` is a "|", or below 14 (where CR, LF and NUL are). Each
-// 16-bit lane is tested on its own: no carry crosses into the next lane.
-bool MayEndOrSeparate(const char16_t* p) {
-  constexpr uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFULL;
-  constexpr uint64_t kHigh = 0x8000800080008000ULL;
-  uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  const uint64_t atLeast14 = (((w & kLow15) + 0x7FF27FF27FF27FF2ULL) | w) & kHigh;
-  const uint64_t x = w ^ 0x007C007C007C007CULL;  // a "|" becomes 0
-  const uint64_t notBar = (((x & kLow15) + kLow15) | x) & kHigh;
-  return (atLeast14 & notBar) != kHigh;
+// Appends the start of every field after the first of the line that begins at `p`, and returns where
+// the line ends: its first CR, LF or NUL, or `end`. Eight code units at a time where the processor
+// can: this runs over the whole text of files of hundreds of megabytes.
+const char16_t* ScanLine(const char16_t* begin, const char16_t* p, const char16_t* end,
+                         std::vector<uint32_t>& fieldStarts) {
+#if defined(__SSE2__)
+  const __m128i bar = _mm_set1_epi16(u'|');
+  const __m128i thirteen = _mm_set1_epi16(13);
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Lanes that are "|", or at most 13 (where CR, LF and NUL are).
+    const __m128i atMost13 = _mm_cmpeq_epi16(_mm_subs_epu16(units, thirteen), zero);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, bar), atMost13)));
+    while (mask != 0) {
+      const unsigned lane = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+      const char16_t c = p[lane];
+      if (c == u'|') {
+        fieldStarts.push_back(static_cast<uint32_t>(p + lane - begin + 1));
+      } else if (c == 13 || c == 10 || c == 0) {
+        return p + lane;
+      }
+      mask &= ~(3u << (lane * 2));
+    }
+    p += 8;
+  }
+#endif
+  for (; p < end; ++p) {
+    const char16_t c = *p;
+    if (c <= 13 && (c == 13 || c == 10 || c == 0)) break;
+    if (c == u'|') fieldStarts.push_back(static_cast<uint32_t>(p - begin + 1));
+  }
+  return p;
 }
 
 }  // namespace
@@ -180,14 +204,7 @@ std::vector<LineList::Span> CutLines(TextView text, std::vector<uint32_t>* field
     const auto first = static_cast<uint32_t>(fieldStarts != nullptr ? fieldStarts->size() : 0);
     if (fieldStarts != nullptr) {
       fieldStarts->push_back(static_cast<uint32_t>(start - begin));
-      for (; p < end; ++p) {
-        // Most units are ordinary characters: pass over them four at a time.
-        while (end - p >= 4 && !MayEndOrSeparate(p)) p += 4;
-        if (p == end) break;
-        const char16_t c = *p;
-        if (c <= 13 && (c == 13 || c == 10 || c == 0)) break;
-        if (c == u'|') fieldStarts->push_back(static_cast<uint32_t>(p - begin + 1));
-      }
+      p = ScanLine(begin, p, end, *fieldStarts);
     } else {
       while (p < end && (*p > 13 || (*p != 13 && *p != 10 && *p != 0))) ++p;
     }

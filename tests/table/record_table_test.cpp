@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -141,6 +143,40 @@ TEST(Fill, FieldsFoundByTheReaderGiveTheSameTable) {
   EXPECT_EQ(Widths(read), (std::vector<int>{32, 32, 80, 60}));  // "last" and "line" are inner fields
   for (int r = 0; r < read.RowCount(); ++r) {
     for (int c = 0; c < 7; ++c) EXPECT_EQ(Text(read.Cell(c, r)), Text(lineByLine.Cell(c, r))) << c << "," << r;
+  }
+}
+
+}  // namespace
+}  // namespace rpo
+
+namespace rpo {
+namespace {
+
+// Random texts with separators and line ends at every position of the reader's eight-unit steps.
+TEST(Fill, FieldsFoundByTheReaderMatchLineByLineOnRandomTexts) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  std::mt19937 rng(12345);
+  const char alphabet[] = {'a', 'b', '|', '|', '\r', '\n', '\t', '\xC6' /* Ж */, ' ', '0'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int size = static_cast<int>(rng() % 200);
+    for (int i = 0; i < size; ++i) bytes += alphabet[rng() % sizeof alphabet];
+    const Text path = dir.Write("r.12F", bytes);
+    RecordTable read;
+    read.Fill(ReadLines(*platform, path));
+    std::vector<Text> lines;
+    const LineList plain = ReadLines(*platform, path);
+    for (size_t i = 0; i < plain.Count(); ++i) lines.emplace_back(plain[i]);
+    const RecordTable lineByLine = Filled(lines);
+    ASSERT_EQ(read.ColCount(), lineByLine.ColCount()) << round;
+    ASSERT_EQ(read.RowCount(), lineByLine.RowCount()) << round;
+    EXPECT_EQ(Widths(read), Widths(lineByLine)) << round;
+    for (int r = 0; r < read.RowCount(); ++r) {
+      for (int c = 0; c < read.ColCount() + 3; ++c) {
+        ASSERT_EQ(Text(read.Cell(c, r)), Text(lineByLine.Cell(c, r))) << round << ": " << c << "," << r;
+      }
+    }
   }
 }
 
