@@ -211,6 +211,15 @@ Text FolderPart(const Text& path) {
 }
 
 bool CopyInto(int from, int to) {
+  // Let the kernel copy (no trip through our memory); where it cannot, copy through a buffer.
+  for (;;) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    break;
+  }
   std::string buffer(1 << 20, '\0');
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
