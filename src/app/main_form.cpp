@@ -24,6 +24,7 @@ namespace rpo {
 TMainForm::TMainForm(Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), platform_(platform), dialogs_(dialogs) {
   setWindowTitle(ToQString(kDesignedCaption));
+  setWindowIcon(ProgramIcon());
   // The form's font, or the closest a Linux desktop has: Tahoma's metrics are near Liberation Sans'.
   QFont font;
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -80,6 +81,10 @@ void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
   QVERIFY(!form.SpeedButton1->isEnabled());
   QVERIFY(form.SpeedButton2->isHidden());
   QVERIFY(form.windowTitle().startsWith(QStringLiteral("Просмотровщик файлов РПО ")));
+  // The program's icon: the red handle of the magnifier at its lower right, the table's blue top.
+  const QImage icon = form.windowIcon().pixmap(64, 64).toImage();
+  QCOMPARE(icon.pixelColor(56, 54), QColor(0xc0, 0x39, 0x2b));
+  QCOMPARE(icon.pixelColor(27, 11), QColor(0x2f, 0x5d, 0x8a));
 }
 
 void MainFormTest::sampleOpens() {
