@@ -28,13 +28,6 @@ class LineList {
   size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
   TextView operator[](size_t i) const { return TextView(text_).substr(lines_[i].offset, lines_[i].length); }
-  void Clear() {
-    text_.clear();
-    text_.shrink_to_fit();
-    lines_.clear();
-    lines_.shrink_to_fit();
-  }
-
   const Text& text() const { return text_; }
   const std::vector<Span>& spans() const { return lines_; }
   // Where each field of each line starts in text(), line after line; empty when not found.

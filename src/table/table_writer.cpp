@@ -21,12 +21,6 @@ constexpr size_t kFlushUnits = size_t{1} << 20;
 
 }  // namespace
 
-Text JoinRow(const RecordTable& table, int row) {
-  Text line;
-  AppendRow(table, row, line);
-  return line;
-}
-
 void WriteTable(Platform& platform, const RecordTable& table, const Text& path) {
   const auto writer = platform.CreateForWriting(path);
   // Whole lines are encoded a batch at a time, so that a surrogate pair is never cut in two.

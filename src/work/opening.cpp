@@ -6,6 +6,7 @@
 #include "platform/user_side.h"
 #include "table/line_list.h"
 #include "table/record_table.h"
+#include "table/search.h"
 #include "work/working_folder.h"
 
 namespace rpo {
@@ -91,7 +92,7 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
 void ShowOpenedPanels(UserSide& user, const FormState& state, const RecordTable& table) {
   user.SetPanel(Panel::RowCount, u"Всего строк: " + Decimal(table.RowCount()));
   // Right after loading, the current row is row 1, the first under the header.
-  user.SetPanel(Panel::CurrentRow, u"Тек. строка: " + Decimal(1 + 1));
+  user.SetPanel(Panel::CurrentRow, CurrentRowText(1));
   user.SetPanel(Panel::FileType, Text(u"Тип файла: ") + (state.IsArchive ? u"архив" : u"текст"));
 }
 
