@@ -6,9 +6,23 @@
 
 #include "form/form_view.h"
 #include "platform/exception.h"
+#include "support/delegating_platform.h"
 #include "support/test_support.h"
 
 namespace rpo::test {
+
+// The program "lives" in a test folder of its own, with or without the archiver beside it; its
+// working folders go there too.
+class ProgramInFolder : public DelegatingPlatform {
+ public:
+  explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
+  Text ProgramPath() override { return folder_ + Separator() + u"rpoview"; }
+  Text TempSetting() override { return folder_; }
+  Text FileVersion() override { return u"2.0.0.4"; }
+
+ private:
+  Text folder_;
+};
 
 // A window without a toolkit: the user side scripted as in FakeUserSide, the window's state kept in
 // plain fields, and every call that changes what the user sees written to `log` in order.

@@ -15,19 +15,6 @@
 namespace rpo {
 namespace {
 
-// The program "lives" in a test folder of its own, with or without the archiver beside it.
-class ProgramInFolder : public test::DelegatingPlatform {
- public:
-  explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
-  Text ProgramPath() override { return folder_ + Separator() + u"rpoview"; }
-  // Working folders go into the test's own folder.
-  Text TempSetting() override { return folder_; }
-  Text FileVersion() override { return u"2.0.0.4"; }
-
- private:
-  Text folder_;
-};
-
 class StartupTest : public testing::Test {
  protected:
   // A new window's start-up with `args`.
@@ -56,7 +43,7 @@ class StartupTest : public testing::Test {
   const RecordTable& table() const { return form->table(); }
 
   test::TempDir dir;
-  ProgramInFolder platform{FromUtf8(dir.path().string())};
+  test::ProgramInFolder platform{FromUtf8(dir.path().string())};
   std::unique_ptr<test::FakeView> view;
   std::unique_ptr<TMainForm> form;
   int registrations = 0;
