@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/posix/run_tool.h"
+#include "platform/run_tool.h"
 #include "platform/user_side.h"
 #include "shell/icons.h"
 #include "shell/register_file_types.h"
