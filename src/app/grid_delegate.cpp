@@ -1,10 +1,8 @@
 #include "app/grid_delegate.h"
 
-#include <QLineEdit>
 #include <QPainter>
-#include <QToolTip>
-#include <QValidator>
 
+#include "app/cell_editor.h"
 #include "app/grid_model.h"
 #include "app/qt_text.h"
 #include "table/record_table.h"
@@ -39,35 +37,6 @@ QColor ColourOf(CellColour colour, const FormState& state, const QPalette& palet
   }
   return {};
 }
-
-// A cell never holds "|", CR, LF or NUL: on the next read they would split the record's fields or
-// cut the record. The editor drops them, typed or pasted, and says why.
-class CellTextValidator final : public QValidator {
- public:
-  explicit CellTextValidator(QLineEdit* editor) : QValidator(editor), editor_(editor) {}
-
-  State validate(QString& input, int& pos) const override {
-    qsizetype kept = 0;
-    int removedBeforeCursor = 0;
-    for (qsizetype i = 0; i < input.size(); ++i) {
-      const char16_t c = input[i].unicode();
-      if (c == u'|' || c == u'\r' || c == u'\n' || c == u'\0') {
-        if (i < pos) ++removedBeforeCursor;
-        continue;
-      }
-      input[kept++] = input[i];
-    }
-    if (kept == input.size()) return Acceptable;
-    input.truncate(kept);
-    pos -= removedBeforeCursor;
-    QToolTip::showText(editor_->mapToGlobal(QPoint(0, editor_->height())),
-                       QStringLiteral("Символы |, перевод строки и NUL в ячейке недопустимы"), editor_);
-    return Acceptable;
-  }
-
- private:
-  QLineEdit* editor_;
-};
 
 }  // namespace
 
@@ -104,17 +73,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   }
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
-  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    line->setValidator(new CellTextValidator(line));
-    connect(line, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.SetEditText(editorIndex_, text); });
-    editor_ = line;
-    editorIndex_ = index;
-    textBeforeEditing_ = index.data(Qt::EditRole).toString();
-  }
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  auto* editor = new CellEditor(parent);
+  connect(editor, &QLineEdit::textEdited, this,
+          [this](const QString& text) { model_.SetEditText(editorIndex_, text); });
+  editor_ = editor;
+  editorIndex_ = index;
+  textBeforeEditing_ = index.data(Qt::EditRole).toString();
   return editor;
 }
 

@@ -20,6 +20,7 @@
 #include "app/dialogs.h"
 #include "app/grid_delegate.h"
 #include "app/grid_model.h"
+#include "app/grid_view.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
 #include "platform/exception.h"
@@ -79,7 +80,7 @@ void QtMainWindow::BuildControls() {
   SPIEdit->setGeometry(98, 0, 146, 21);
   SPIEdit->setToolTip(QStringLiteral("Введите ШПИ для поиска"));
 
-  StringGrid1 = new QTableView(this);
+  StringGrid1 = new GridView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setGeometry(0, 22, 751, 363);
   StringGrid1->setFrameShape(QFrame::NoFrame);

@@ -1,47 +1,29 @@
 // The record table as the user meets it: colours, header clicks, search, right-click copy, editing.
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <memory>
 
 #include "app/grid_model.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "scripted_dialogs.h"
-#include "support/delegating_platform.h"
+#include "open_form.h"
 
 namespace {
 
 using rpo::Panel;
 using rpo::QtMainWindow;
-
-// The program in a folder of its own with the archiver beside it; its working folders below `temp`.
-class TestPlatform : public rpo::test::DelegatingPlatform {
- public:
-  explicit TestPlatform(const QString& folder) : folder_(folder) {
-    QDir().mkpath(folder_ + QStringLiteral("/program"));
-    QDir().mkpath(folder_ + QStringLiteral("/temp"));
-    std::ofstream(QString(folder_ + QStringLiteral("/program/7zz")).toStdString()) << "";
-  }
-  rpo::Text ProgramPath() override { return rpo::FromQString(folder_ + QStringLiteral("/program/rpoview")); }
-  rpo::Text TempSetting() override { return rpo::FromQString(folder_ + QStringLiteral("/temp")); }
-
- private:
-  QString folder_;
-};
+using rpo::test::OpenForm;
+using rpo::test::Type;
 
 // The identifier (column 2) of record r; the records are "r|вид r|<identifier>|Имя r".
 QString Identifier(int r) {
@@ -55,63 +37,17 @@ QString Identifier(int r) {
       {120, QStringLiteral("Ra555")},
       {150, QStringLiteral("RB777")},
       {170, QStringLiteral("Ящерица")},
+      {199, QStringLiteral("ZZ199")},
   };
   const auto it = special.find(r);
   return it != special.end() ? it->second : QStringLiteral("1450001234%1").arg(r, 4, 10, QLatin1Char('0'));
 }
 
-// A window showing a record file of `records` records (UTF-8 with its byte-order mark).
-struct OpenForm {
-  explicit OpenForm(int records = 200) : platform(dir.path()) {
-    QString text = QStringLiteral("№|Вид|ШПИ|Получатель\r\n");
-    for (int r = 1; r <= records; ++r) {
-      text += QStringLiteral("%1|вид %1|%2|Имя %1\r\n").arg(r).arg(Identifier(r));
-    }
-    const QString path = dir.path() + QStringLiteral("/DATA.12F");
-    {
-      std::ofstream out(path.toStdString(), std::ios::binary);
-      out << "\xEF\xBB\xBF" << text.toUtf8().toStdString();
-    }
-    form = std::make_unique<QtMainWindow>(platform, dialogs);
-    form->FormCreate({rpo::FromQString(path)});
-    form->show();
-    form->resize(1100, 600);  // room beside the last column and below the last row
-    grid = form->StringGrid1;
-    header = grid->horizontalHeader();
-  }
-
-  // The window is hidden before it goes, as in the program, so that an open editor hands its text
-  // to the table while the table is still there.
-  ~OpenForm() { form->hide(); }
-
-  QString Cell(int col, int row) const { return rpo::ToQString(form->form().table().Cell(col, row)); }
-  QModelIndex Index(int row, int col) const { return form->model().index(row - 1, col); }
-  int CurrentRow() const { return grid->currentIndex().row() + 1; }
-  int TopRow() const { return grid->rowAt(0) + 1; }
-  QPoint CellMiddle(int row, int col) const { return grid->visualRect(Index(row, col)).center(); }
-  QPoint HeaderMiddle(int col) const {
-    return {header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2};
-  }
-  // The open editor; a closed one lingers hidden until it is deleted.
-  QLineEdit* Editor() const {
-    for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
-      if (editor->isVisible()) return editor;
-    }
-    return nullptr;
-  }
-  bool EditorOpen() const { return Editor() != nullptr; }
-
-  QTemporaryDir dir;
-  TestPlatform platform;
-  rpo::test::ScriptedDialogs dialogs;
-  std::unique_ptr<QtMainWindow> form;
-  QTableView* grid = nullptr;
-  QHeaderView* header = nullptr;
-};
-
-// Types one character at a time (QTest::keyClicks cannot send non-Latin text).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+// The header and `records` records.
+QStringList Records(int records = 200) {
+  QStringList lines{QStringLiteral("№|Вид|ШПИ|Получатель")};
+  for (int r = 1; r <= records; ++r) lines << QStringLiteral("%1|вид %1|%2|Имя %1").arg(r).arg(Identifier(r));
+  return lines;
 }
 
 // Records the text of a label each time it is painted.
@@ -138,6 +74,7 @@ class TableBehaviourTest : public QObject {
   void headerClickSortsWithTheNoticeAndKeepsTheCurrentCell();
   void draggingAColumnBorderDoesNotSort();
   void searchMakesTheFirstMatchCurrentAndTopRow();
+  void aMatchNearTheEndStillGoesToTheTop();
   void rightClickCopiesTheCellUnderThePointer();
   void rightClickOnNoCellCopiesNothing();
   void typingAndEnterCommitAndMarkTheFileChanged();
@@ -149,7 +86,7 @@ class TableBehaviourTest : public QObject {
 };
 
 void TableBehaviourTest::recordRowsArePaintedByTheirIdentifier() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QPalette palette = f.grid->palette();
   palette.setColor(QPalette::Base, QColor(255, 255, 255));
@@ -191,7 +128,7 @@ void TableBehaviourTest::recordRowsArePaintedByTheirIdentifier() {
 }
 
 void TableBehaviourTest::headerClickSortsWithTheNoticeAndKeepsTheCurrentCell() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   const auto labels = f.form->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   QCOMPARE(labels.size(), 5);
@@ -240,7 +177,7 @@ void TableBehaviourTest::headerClickSortsWithTheNoticeAndKeepsTheCurrentCell() {
 }
 
 void TableBehaviourTest::draggingAColumnBorderDoesNotSort() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   const int width = f.header->sectionSize(2);
   const QPoint border(f.header->sectionViewportPosition(2) + width - 1, f.header->height() / 2);
@@ -253,7 +190,7 @@ void TableBehaviourTest::draggingAColumnBorderDoesNotSort() {
 }
 
 void TableBehaviourTest::searchMakesTheFirstMatchCurrentAndTopRow() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setCurrentIndex(f.Index(7, 1));
   QLineEdit* search = f.form->SPIEdit;
@@ -301,8 +238,29 @@ void TableBehaviourTest::searchMakesTheFirstMatchCurrentAndTopRow() {
   QCOMPARE(search->text(), QStringLiteral("555"));
 }
 
+void TableBehaviourTest::aMatchNearTheEndStillGoesToTheTop() {
+  OpenForm f(Records());
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(f.grid->viewport()->height() > 10 * f.grid->rowHeight(0));  // more than the two last rows fit
+  f.form->SPIEdit->setFocus();
+  Type(f.form->SPIEdit, QStringLiteral("zz"));
+  QCOMPARE(f.CurrentRow(), 199);
+  QCOMPARE(f.TopRow(), 199);
+  QCOMPARE(f.grid->rowAt(f.grid->rowHeight(0)) + 1, 200);
+  QCOMPARE(f.grid->rowAt(2 * f.grid->rowHeight(0) + 1), -1);  // nothing below the last row
+
+  // The place holds when the window changes its size.
+  f.form->resize(900, 500);
+  QCOMPARE(f.TopRow(), 199);
+  // The last row can be the top one too, and the table can still scroll back to its start.
+  f.form->SetTopRow(200);
+  QCOMPARE(f.TopRow(), 200);
+  f.form->SetTopRow(1);
+  QCOMPARE(f.TopRow(), 1);
+}
+
 void TableBehaviourTest::rightClickCopiesTheCellUnderThePointer() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setCurrentIndex(f.Index(1, 0));
 
@@ -321,7 +279,7 @@ void TableBehaviourTest::rightClickCopiesTheCellUnderThePointer() {
 }
 
 void TableBehaviourTest::rightClickOnNoCellCopiesNothing() {
-  OpenForm f(3);
+  OpenForm f(Records(3));
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   const QString untouched = QStringLiteral("left as it was");
   QGuiApplication::clipboard()->setText(untouched);
@@ -343,7 +301,7 @@ void TableBehaviourTest::rightClickOnNoCellCopiesNothing() {
 }
 
 void TableBehaviourTest::typingAndEnterCommitAndMarkTheFileChanged() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QVERIFY(!f.form->SpeedButton1->isEnabled());
   QCOMPARE(f.form->PanelText(Panel::Changed), QString());
@@ -377,7 +335,7 @@ void TableBehaviourTest::typingAndEnterCommitAndMarkTheFileChanged() {
 }
 
 void TableBehaviourTest::editorRefusesSeparatorsLineBreaksAndNul() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setFocus();
   f.grid->setCurrentIndex(f.Index(1, 3));
@@ -405,7 +363,7 @@ void TableBehaviourTest::editorRefusesSeparatorsLineBreaksAndNul() {
 }
 
 void TableBehaviourTest::escapeRestoresTheCellButStillMarks() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setFocus();
   f.grid->setCurrentIndex(f.Index(2, 2));
@@ -425,7 +383,7 @@ void TableBehaviourTest::escapeRestoresTheCellButStillMarks() {
 }
 
 void TableBehaviourTest::openingAndClosingTheEditorMarksEvenWithoutChange() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setCurrentIndex(f.Index(3, 1));
 
@@ -443,7 +401,7 @@ void TableBehaviourTest::openingAndClosingTheEditorMarksEvenWithoutChange() {
 }
 
 void TableBehaviourTest::typingRightAfterAClickOnTheCurrentCellReplacesItsText() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setCurrentIndex(f.Index(3, 1));
   f.form->SPIEdit->setFocus();
@@ -454,7 +412,7 @@ void TableBehaviourTest::typingRightAfterAClickOnTheCurrentCellReplacesItsText()
 }
 
 void TableBehaviourTest::aRightClickOrAHeaderClickClosesTheEditorFirst() {
-  OpenForm f;
+  OpenForm f(Records());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.grid->setFocus();
   f.grid->setCurrentIndex(f.Index(4, 3));
