@@ -13,10 +13,10 @@ done
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-tidy clang-format libclang-rt-14-dev
-  xvfb xauth xdotool xclip imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xauth xdotool xclip x11-utils openbox imagemagick fonts-dejavu-core fonts-liberation2
   7zip xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-bin
 )
 if [ "$want_windows" = 1 ]; then

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <QLibraryInfo>
 #include <exception>
 
 #include "app/dialogs.h"
@@ -7,7 +8,12 @@
 
 namespace rpo {
 
-Application::Application(int& argc, char** argv, Dialogs& dialogs) : QApplication(argc, argv), dialogs_(dialogs) {}
+Application::Application(int& argc, char** argv, Dialogs& dialogs) : QApplication(argc, argv), dialogs_(dialogs) {
+  // Without the translation the toolkit speaks English; the program still works.
+  if (translator_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&translator_);
+  }
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
