@@ -11,18 +11,25 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <optional>
 
 #include "app/dialogs.h"
+#include "app/frame_extents.h"
 #include "app/grid_delegate.h"
 #include "app/grid_model.h"
 #include "app/grid_view.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
+#include "form/startup.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 
@@ -45,6 +52,8 @@ QtMainWindow::QtMainWindow(Platform& platform, Dialogs& dialogs, FormOptions opt
   font.setPointSize(8);
   setFont(font);
   resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+  // Narrower, the top bar would hide the save button.
+  setMinimumWidth(kMinClientWidth);
   BuildControls();
 }
 
@@ -117,17 +126,16 @@ void QtMainWindow::BuildControls() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setGeometry(0, 386, TMainForm::kClientWidth, 19);
   StatusBar1->setSizeGripEnabled(true);
-  const int widths[] = {120, 120, 110, 50, 50};
   for (size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setAlignment((i == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    // A panel has its designed width, and grows when its text would not fit in it.
-    panel->setMinimumWidth(widths[i]);
-    StatusBar1->addWidget(panel, i + 1 < panels_.size() ? 0 : 1);
     panels_[i] = panel;
   }
+  // The grip stays on top of the last panel, which reaches the bar's right end.
+  if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->raise();
+  LayoutPanels();
 
   // The menu of the form is attached to nothing and never shown.
   PopupMenu1 = new QMenu(this);
@@ -163,17 +171,59 @@ ScreenSize QtMainWindow::Screen() const {
 }
 
 WindowFrame QtMainWindow::Frame() {
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
+  // Before the first show the toolkit knows no frame yet: the window manager is asked for it.
+  std::optional<WindowFrame> frame;
+  if (!isVisible()) frame = RequestFrameExtents(*this);
+  frameAsked_ = frame.has_value();
+  placedFrame_ = frame ? *frame : ToolkitFrame();
+  return placedFrame_;
+}
+
+WindowFrame QtMainWindow::ToolkitFrame() const {
+  const QWindow* window = windowHandle();
+  if (window == nullptr) return {};
+  const QMargins margins = window->frameMargins();
+  return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
 void QtMainWindow::PlaceWindow(const WindowPlacement& placement) {
-  const WindowFrame frame = Frame();
-  resize(placement.width - frame.left - frame.right, height());
+  // The client area's place and size; the window manager puts the frame around it.
+  const WindowFrame& frame = placedFrame_;
+  setGeometry(placement.left + frame.left, placement.top + frame.top, placement.width - frame.left - frame.right,
+              height());
   SetTableWidth(placement.tableWidth);
-  move(placement.left, placement.top);
+  // A frame the window manager did not tell in advance is looked at once the window is on the screen.
+  correctFrame_ = !frameAsked_ && !isVisible();
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (correctFrame_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    correctFrame_ = false;
+    windowHandle()->removeEventFilter(this);
+    CorrectPlacement();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (correctFrame_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+void QtMainWindow::CorrectPlacement() {
+  const WindowFrame frame = ToolkitFrame();
+  if (frame.left == placedFrame_.left && frame.top == placedFrame_.top && frame.right == placedFrame_.right &&
+      frame.bottom == placedFrame_.bottom) {
+    return;
+  }
+  // Placed again, before the first paint, by the same rule with the frame the window really has.
+  placedFrame_ = frame;
+  const RecordTable& table = form_.table();
+  std::vector<int> widths;
+  for (int c = 0; c < table.ColCount(); ++c) widths.push_back(table.ColWidth(c));
+  const ScreenSize screen = Screen();
+  PlaceWindow(rpo::PlaceWindow(widths, screen.width, screen.height, TMainForm::kClientHeight + frame.top + frame.bottom,
+                               frame.left + frame.right));
 }
 
 void QtMainWindow::SetTableWidth(int width) {
@@ -187,6 +237,22 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
   const int h = event->size().height();
   StringGrid1->setGeometry(0, 22, w - tableRightGap_, h - 22 - tableBottomGap_);
   StatusBar1->setGeometry(0, h - 19, w, 19);
+  LayoutPanels();
+}
+
+void QtMainWindow::LayoutPanels() {
+  // The panels keep their widths from the left, whatever the bar's width: a narrow window clips them
+  // at its edge rather than drawing them over each other. The last one takes the rest of the bar.
+  constexpr int kWidths[] = {120, 120, 110, 50};
+  constexpr int kLastWidth = 50;
+  const int height = StatusBar1->height();
+  int x = 0;
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    const int width = i < std::size(kWidths) ? kWidths[i] : std::max(kLastWidth, StatusBar1->width() - x);
+    // Two pixels between panels, as the bar's own would have.
+    panels_[i]->setGeometry(x, 2, width - 2, height - 2);
+    x += width;
+  }
 }
 
 void QtMainWindow::ShowMessage(const Text& text) { dialogs_.Message(isVisible() ? this : nullptr, text); }

@@ -81,6 +81,8 @@ class QtMainWindow final : public QWidget, public FormView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Asks the form; the window stays open when it says so.
   void closeEvent(QCloseEvent* event) override;
 
@@ -92,6 +94,11 @@ class QtMainWindow final : public QWidget, public FormView {
   // The cell under `pos` in `source` (the table's viewport or its header's) for a right-click.
   void ContextPopup(const QWidget* source, QPoint pos);
   void SetTableWidth(int width);
+  void LayoutPanels();
+  // The frame as the toolkit reports it: zero until the window has been shown.
+  WindowFrame ToolkitFrame() const;
+  // Places the window again when its frame, once shown, differs from the one it was placed with.
+  void CorrectPlacement();
 
   Dialogs& dialogs_;
   TMainForm form_;
@@ -103,6 +110,10 @@ class QtMainWindow final : public QWidget, public FormView {
   // The table is anchored to all four edges: these distances are kept when the window is resized.
   int tableRightGap_ = TMainForm::kClientWidth - 751;
   int tableBottomGap_ = TMainForm::kClientHeight - (22 + 363);
+  // The frame that the window's placement was worked out with, and whether the window manager told it.
+  WindowFrame placedFrame_;
+  bool frameAsked_ = false;
+  bool correctFrame_ = false;
 };
 
 }  // namespace rpo

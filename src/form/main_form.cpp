@@ -48,7 +48,8 @@ void TMainForm::PlaceOnScreen() {
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(table_.ColCount()));
   for (int c = 0; c < table_.ColCount(); ++c) widths.push_back(table_.ColWidth(c));
-  view_.PlaceWindow(PlaceWindow(widths, screen.width, screen.height, kClientHeight + frame.top + frame.bottom));
+  view_.PlaceWindow(PlaceWindow(widths, screen.width, screen.height, kClientHeight + frame.top + frame.bottom,
+                                frame.left + frame.right));
 }
 
 void TMainForm::Handle(const std::function<void()>& handler) {

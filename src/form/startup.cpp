@@ -79,14 +79,20 @@ StartupResult RunStartup(const StartupServices& services, const std::vector<Text
   return result;
 }
 
-WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight) {
+WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight,
+                            int frameWidth) {
   long long total = 0;
   for (const int w : colWidths) total += w + 1;
   WindowPlacement p;
   p.width = static_cast<int>(total + 15);
   p.tableWidth = static_cast<int>(total);
+  // The table is anchored to the right edge: it widens and narrows by as much as the window does.
+  const int narrowest = kMinClientWidth + frameWidth;
+  if (p.width < narrowest) {
+    p.tableWidth += narrowest - p.width;
+    p.width = narrowest;
+  }
   if (screenWidth < p.width) {
-    // The table is anchored to the right edge and narrows by as much as the window does.
     p.tableWidth -= p.width - screenWidth;
     p.width = screenWidth;
   }

@@ -48,7 +48,14 @@ Text JoinArguments(const std::vector<Text>& args);
 StartupResult RunStartup(const StartupServices& services, const std::vector<Text>& args, FormState& state,
                          RecordTable& table);
 
-// Where the window goes after a successful open: sized to the columns and centred on the screen.
-WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight);
+// The narrowest client area that still shows the whole top bar: the save button's right edge (292 + 45)
+// and a margin.
+inline constexpr int kMinClientWidth = 292 + 45 + 8;
+
+// Where the window goes after a successful open: sized to the columns, never narrower than its top bar
+// (kMinClientWidth plus `frameWidth`, the frame's left and right together), never wider than the
+// screen, and centred on it.
+WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight,
+                            int frameWidth);
 
 }  // namespace rpo

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +56,9 @@ class MainWindowTest : public QObject {
   void startupRoadsShowTheirMessagesAndEnd();
   void searchBoxHasTheFocusWhenTheWindowOpens();
   void windowIsSizedToTheColumnsAndCentred();
+  void aNarrowTableStillShowsTheWholeTopBar();
+  void statusPanelsKeepTheirWidthsAndAreClipped_data();
+  void statusPanelsKeepTheirWidthsAndAreClipped();
 };
 
 void MainWindowTest::designedLayoutWhenTheStartupStopsOnAnError() {
@@ -138,21 +143,89 @@ void MainWindowTest::searchBoxHasTheFocusWhenTheWindowOpens() {
 }
 
 void MainWindowTest::windowIsSizedToTheColumnsAndCentred() {
-  // Three narrow columns fit any screen: the window is exactly as wide as they are, plus 15.
+  // Columns of 433 pixels fit the offscreen screen (800 wide or more). Its top-level windows have a
+  // frame, known only once they are shown: the window is placed again by its real outer size then.
   const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
-  const QString file = dir + QStringLiteral("/narrow.12F");
-  std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n1|22|333\r\n";
+  const QString file = dir + QStringLiteral("/wide.12F");
+  std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n" << std::string(40, 'x') << "|1234567890|12345\r\n";
   rpo::test::ScriptedDialogs dialogs;
   QtMainWindow form(*platform_, dialogs);
   QVERIFY(form.FormCreate({rpo::FromQString(file)}));
-  // Widths 15, 16 and 18 (the last field counts 6 pixels a character).
-  const int total = 16 + 17 + 19;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  // Widths 320, 80 and 30 (the last field counts 6 pixels a character).
+  const int total = 321 + 81 + 31;
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  QCOMPARE(form.width(), total + 15);
+  const QRect outer = form.frameGeometry();
+  const int frameWidth = outer.width() - form.width();
+  const int frameHeight = outer.height() - form.height();
+  QVERIFY(frameWidth > 0 && frameHeight > 0);
+  QVERIFY(screen.width() >= total + 15);
+  QCOMPARE(outer.width(), total + 15);
   QCOMPARE(form.StringGrid1->width(), total);
-  QCOMPARE(form.x(), screen.width() / 2 - (total + 15) / 2);
-  QCOMPARE(form.y(), static_cast<int>(screen.height() / 2 - form.frameGeometry().height() / 1.5));
+  QCOMPARE(outer.x(), screen.width() / 2 - (total + 15) / 2);
+  QCOMPARE(outer.y(), static_cast<int>(screen.height() / 2 - (405 + frameHeight) / 1.5));
   QCOMPARE(form.height(), 405);
+}
+
+void MainWindowTest::aNarrowTableStillShowsTheWholeTopBar() {
+  // A header-only file: one column of 10 pixels. The window's client area is as wide as its top bar
+  // and 8 pixels; the table widens with the window, as it narrows with the screen.
+  const QString file = QDir::tempPath() + QStringLiteral("/rpoview-form-test/header.12F");
+  std::ofstream(file.toStdString(), std::ios::binary) << "a\r\n";
+  rpo::test::ScriptedDialogs dialogs;
+  QtMainWindow form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(file)}));
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const int frameWidth = form.frameGeometry().width() - form.width();
+  QCOMPARE(form.width(), 292 + 45 + 8);
+  QCOMPARE(form.StringGrid1->width(), 11 + (345 + frameWidth - 26));
+  QVERIFY(form.SpeedButton1->isVisible());
+  QVERIFY(form.SpeedButton1->geometry().right() < form.width() - 1);
+
+  // The user cannot make it narrower either; the table keeps its distance to the right edge.
+  const int gap = form.width() - form.StringGrid1->geometry().right();
+  form.resize(120, 300);
+  QCOMPARE(form.width(), 345);
+  QCOMPARE(form.width() - form.StringGrid1->geometry().right(), gap);
+}
+
+void MainWindowTest::statusPanelsKeepTheirWidthsAndAreClipped_data() {
+  QTest::addColumn<int>("windowWidth");
+  QTest::newRow("designed width") << 759;
+  QTest::newRow("wide") << 1200;
+  QTest::newRow("narrower than the panels") << 345;
+}
+
+void MainWindowTest::statusPanelsKeepTheirWidthsAndAreClipped() {
+  QFETCH(int, windowWidth);
+  rpo::test::ScriptedDialogs dialogs;
+  QtMainWindow form(*platform_, dialogs);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.resize(windowWidth, 405);
+  QCOMPARE(form.StatusBar1->geometry(), QRect(0, 386, windowWidth, 19));
+
+  const auto panels = form.StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(panels.size(), 5);
+  // From the left: 120, 120, 110, 50, and the last one 50 or the rest of the bar; two pixels between.
+  const int starts[] = {0, 120, 240, 350, 400};
+  const int widths[] = {120, 120, 110, 50, std::max(50, windowWidth - 400)};
+  for (int i = 0; i < 5; ++i) {
+    const QRect r = panels[i]->geometry();
+    QCOMPARE(r.left(), starts[i]);
+    QCOMPARE(r.width(), widths[i] - 2);
+    QVERIFY(panels[i]->isVisible());
+    if (i > 0) QVERIFY(panels[i - 1]->geometry().right() < r.left());
+  }
+  // The size grip at the right end, above the last panel.
+  auto* grip = form.StatusBar1->findChild<QSizeGrip*>();
+  QVERIFY(grip != nullptr);
+  QVERIFY(grip->isVisible());
+  QCOMPARE(grip->geometry().right(), windowWidth - 1);
+  QCOMPARE(form.StatusBar1->childAt(grip->geometry().center()), grip);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -46,6 +46,8 @@ struct OpenForm {
     form = std::make_unique<QtMainWindow>(platform, dialogs);
     form->FormCreate({FromQString(path)});
     form->show();
+    // The window is placed again when its frame shows; the room is made after that.
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("the window was not exposed");
     form->resize(1100, 600);
     grid = form->StringGrid1;
     header = grid->horizontalHeader();

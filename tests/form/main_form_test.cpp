@@ -166,11 +166,12 @@ TEST_F(MainFormTest, TheWindowIsPlacedByItsOuterSize) {
   view.frame = {1, 20, 1, 5};
   view.screen = {800, 600};
   Open("a|b|c\r\n1234567|12|123\r\n");
-  // Columns 56, 16 and 18 wide: 93 with their lines; outer height 405 + 25.
+  // Columns 56, 16 and 18 wide: 93 with their lines, 108 for the window, narrower than its top bar; so
+  // 345 client pixels and the frame's 2, the table widened by the same 239. Outer height 405 + 25.
   ASSERT_TRUE(view.placement.has_value());
-  EXPECT_EQ(view.placement->width, 93 + 15);
-  EXPECT_EQ(view.placement->tableWidth, 93);
-  EXPECT_EQ(view.placement->left, 400 - 54);
+  EXPECT_EQ(view.placement->width, 347);
+  EXPECT_EQ(view.placement->tableWidth, 93 + 239);
+  EXPECT_EQ(view.placement->left, 400 - 173);
   EXPECT_EQ(view.placement->top, 13);  // 300 - 430 / 1.5, truncated
 }
 

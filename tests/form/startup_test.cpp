@@ -135,17 +135,26 @@ TEST(PlaceWindow, WorkedExampleAndEdges) {
   struct Case {
     const char* name;
     std::vector<int> widths;
-    int screenW, screenH, outerH;
+    int screenW, screenH, outerH, frameW;
     WindowPlacement expected;
   };
+  // Wide enough for the top bar: 345 client pixels (the save button ends at 337, and 8 more).
+  const std::vector<int> wide = {200, 149};  // 351 + 15
   const Case cases[] = {
-      {"worked example", {60, 48, 120}, 1920, 1080, 444, {246, 231, 837, 244}},
-      {"taller window truncates", {60, 48, 120}, 1920, 1080, 445, {246, 231, 837, 243}},
-      {"wider than the screen", {1000, 1000}, 1280, 1024, 444, {1280, 2002 - 737, 0, 216}},
-      {"low screen gives a negative top", {60}, 800, 500, 444, {76, 61, 362, -46}},
+      {"worked example", {60, 48, 120, 100}, 1920, 1080, 444, 0, {347, 332, 787, 244}},
+      {"taller window truncates", {60, 48, 120, 100}, 1920, 1080, 445, 0, {347, 332, 787, 243}},
+      {"wider than the screen", {1000, 1000}, 1280, 1024, 444, 0, {1280, 2002 - 737, 0, 216}},
+      {"wider than the screen with a frame", {1000, 1000}, 1280, 1024, 430, 2, {1280, 2002 - 737, 0, 225}},
+      {"low screen gives a negative top", wide, 800, 500, 444, 0, {366, 351, 217, -46}},
+      // Narrower columns widen the window to the top bar, plus the frame, and the table with it.
+      {"narrow columns", {60, 48, 120}, 1920, 1080, 444, 0, {345, 330, 788, 244}},
+      {"narrow columns with a frame", {60, 48, 120}, 1280, 1024, 430, 2, {347, 332, 467, 225}},
+      {"a header-only file", {10}, 1280, 1024, 430, 2, {347, 332, 467, 225}},
+      {"exactly the top bar", {329}, 1920, 1080, 444, 0, {345, 330, 788, 244}},
+      {"the screen still limits", {10}, 300, 400, 430, 2, {300, 285, 0, -86}},
   };
   for (const auto& c : cases) {
-    const WindowPlacement p = PlaceWindow(c.widths, c.screenW, c.screenH, c.outerH);
+    const WindowPlacement p = PlaceWindow(c.widths, c.screenW, c.screenH, c.outerH, c.frameW);
     EXPECT_EQ(p.width, c.expected.width) << c.name;
     EXPECT_EQ(p.tableWidth, c.expected.tableWidth) << c.name;
     EXPECT_EQ(p.left, c.expected.left) << c.name;
