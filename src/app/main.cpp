@@ -1,22 +1,32 @@
-// The program's entry: the start-up in the window's creation, then the event loop. Always exits with 0.
+// The program's entry: the start-up in the window's creation, then the event loop. Exits with 0, but
+// with 1 where there is no display to show the window on.
 #include <exception>
 #include <vector>
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/entry.h"
 #include "app/main_window.h"
-#include "app/qt_text.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  // Every argument belongs to the path. The toolkit gets the program's name alone, so that none of them
+  // is taken for one of its own options (-reverse, -platform, -style ...).
+  const std::vector<rpo::Text> args = rpo::ProgramArguments(argc, argv);
+  if (!rpo::DisplayConfigured()) {
+    rpo::ReportNoDisplay();
+    return 1;
+  }
+  int toolkitArgc = 1;
+  char* toolkitArgv[] = {argv[0], nullptr};
+
   rpo::QtDialogs dialogs;
   try {
-    rpo::Application app(argc, argv, dialogs);
+    rpo::NoDisplayGuard guard;
+    rpo::Application app(toolkitArgc, toolkitArgv, dialogs);
+    guard.Release();
     const auto platform = rpo::CreateSystemPlatform();
-    std::vector<rpo::Text> args;
-    const QStringList arguments = rpo::Application::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(rpo::FromQString(arguments[i]));
 
     rpo::QtMainWindow MainForm(*platform, dialogs);
     if (!MainForm.FormCreate(args)) return 0;

@@ -11,6 +11,7 @@
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -33,9 +34,12 @@ class ProgramBesideArchiver : public rpo::test::DelegatingPlatform {
     std::ofstream(QString(folder_ + QStringLiteral("/7zz")).toStdString()) << "";
   }
   rpo::Text ProgramPath() override { return rpo::FromQString(folder_ + QStringLiteral("/rpoview")); }
+  // The working folders of windows that are destroyed without being closed go with the test.
+  rpo::Text TempSetting() override { return rpo::FromQString(temp_.path()); }
 
  private:
   QString folder_ = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
+  QTemporaryDir temp_;
 };
 
 }  // namespace

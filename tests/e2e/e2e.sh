@@ -27,20 +27,10 @@ mkdir -p "$folder" "$work/temp"
 cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
 export TMPDIR="$work/temp"
 
-# Waits for the main window and prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+launch_err="$work/stderr"
+source "$(dirname "$0")/launch.sh"
 
-"$program" "$folder/DEMO.12F" &
-pid=$!
-win=$(wait_window) || fail "the window did not appear"
+launch "$program" "$folder/DEMO.12F" || fail "the window did not appear"
 title=$(xdotool getwindowname "$win")
 expected="Просмотровщик файлов РПО $version $folder/DEMO.12F"
 [ "$title" = "$expected" ] || fail "caption is '$title', expected '$expected'"
@@ -52,9 +42,7 @@ pid=""
 
 # The zipped sample opens through a working folder that exists while the window is open.
 cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
-"$program" "$folder/DEMO.13F" &
-pid=$!
-win=$(wait_window) || fail "the window of the zipped sample did not appear"
+launch "$program" "$folder/DEMO.13F" || fail "the window of the zipped sample did not appear"
 shopt -s nullglob
 copies=("$TMPDIR"/Tmp*/DEMO.13F)
 [ "${#copies[@]}" -eq 1 ] || fail "expected one working copy below $TMPDIR, found ${#copies[@]}"
@@ -83,9 +71,7 @@ LC_ALL=C awk 'BEGIN { RS = "\r\n" } NR > 1' "$folder/DEMO.12F" > "$work/records.
 
 # The folders of the runs above, which were killed, stay; start this one without them.
 rm -rf "$TMPDIR"/Tmp*
-"$program" "$folder/DEMO.12F" &
-pid=$!
-win=$(wait_window) || fail "the window did not appear for the table checks"
+launch "$program" "$folder/DEMO.12F" || fail "the window did not appear for the table checks"
 open_folders=("$TMPDIR"/Tmp*/)
 [ "${#open_folders[@]}" -eq 1 ] || fail "expected one working folder while the window is open, found ${#open_folders[@]}"
 window_origin "$win"
@@ -132,9 +118,7 @@ echo "ok: closing without edits removes the working folder"
 cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
 LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 = "X7" } { print }' \
   "$folder/DEMO.12F" > "$work/expected.12F"
-"$program" "$folder/DEMO.12F" &
-pid=$!
-win=$(wait_window) || fail "the window did not appear for the edit"
+launch "$program" "$folder/DEMO.12F" || fail "the window did not appear for the edit"
 window_origin "$win"
 # A click on the current cell opens its editor with the text selected: typing right away replaces it.
 xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1

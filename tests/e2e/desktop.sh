@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The real program on a desktop with a reparenting window manager (openbox), in a real X server (run
+# it under xvfb-run):  desktop.sh <rpoview binary> <version>
+# Checks the window's outer size and place against the placement rule worked out here, the narrowest
+# window, arguments that look like toolkit options, and editing inside a value.
+set -euo pipefail
+program=$1
+version=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" /tmp/rpoview-desktop-failure.png &&
+    echo "screenshot: /tmp/rpoview-desktop-failure.png" >&2
+  exit 1
+}
+
+mkdir -p "$work/files" "$work/temp" "$work/data"
+export TMPDIR="$work/temp" XDG_DATA_HOME="$work/data"
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+supported=$(xprop -root _NET_SUPPORTED)
+
+read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
+
+# Starts the program in the folder of the files and waits for its visible main window.
+launch_err="$work/stderr"
+source "$(dirname "$0")/launch.sh"
+start() {
+  launch env --chdir="$work/files" "$program" "$@" || fail "no window for: $*"
+  pids+=("$pid")
+  sleep 0.5  # let the window manager settle the frame
+}
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# The frame (left right top bottom) and the client area (x y width height) of window $win.
+measure() {
+  read -r fl fr ft fb < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print "cx=" $4 } /Absolute upper-left Y/ { print "cy=" $4 }
+                                     /^  Width:/ { print "cw=" $2 } /^  Height:/ { print "ch=" $2 }')"
+  # The outer window: the client's ancestor just below the root; its size must agree with the extents.
+  local w=$win parent root
+  while :; do
+    parent=$(xwininfo -children -id "$w" | awk '/Parent window id/ { print $4 }')
+    root=$(xwininfo -children -id "$w" | awk '/Root window id/ { print $4 }')
+    [ "$parent" = "$root" ] && break
+    w=$parent
+  done
+  eval "$(xwininfo -id "$w" | awk '/Absolute upper-left X/ { print "ox=" $4 } /Absolute upper-left Y/ { print "oy=" $4 }
+                                   /^  Width:/ { print "ow=" $2 } /^  Height:/ { print "oh=" $2 }
+                                   /Border width/ { print "ob=" $3 }')"
+  ox=$((ox - ob)); oy=$((oy - ob)); ow=$((ow + 2 * ob)); oh=$((oh + 2 * ob))
+  [ "$ox" -eq $((cx - fl)) ] && [ "$oy" -eq $((cy - ft)) ] && [ "$ow" -eq $((cw + fl + fr)) ] &&
+    [ "$oh" -eq $((ch + ft + fb)) ] || fail "frame window $ox,$oy ${ow}x$oh does not wrap the client $cx,$cy ${cw}x$ch with $fl $fr $ft $fb"
+}
+
+# The placement rule, worked out here: the columns' widths plus one each, plus 15; at least the top
+# bar (345 client pixels) with the frame; at most the screen; centred; Top from the outer height.
+expect_placement() {
+  local total=0 w
+  for w in "$@"; do total=$((total + w + 1)); done
+  ew=$((total + 15))
+  [ "$ew" -lt $((345 + fl + fr)) ] && ew=$((345 + fl + fr))
+  [ "$ew" -gt "$screen_w" ] && ew=$screen_w
+  eh=$((405 + ft + fb))
+  ex=$((screen_w / 2 - ew / 2))
+  ey=$(awk -v h="$screen_h" -v oh="$eh" 'BEGIN { printf "%d", int(h / 2) - oh / 1.5 }')
+}
+check_placement() {
+  local what=$1
+  shift
+  measure
+  expect_placement "$@"
+  [ "$fl$fr$ft$fb" != "0000" ] || fail "$what: the window has no frame"
+  [ "$ow $oh $ox $oy" = "$ew $eh $ex $ey" ] || fail "$what: outer ${ow}x$oh at ($ox, $oy), expected ${ew}x$eh at ($ex, $ey)"
+  [ "$ch" -eq 405 ] || fail "$what: client height $ch"
+  echo "ok: $what: outer ${ow}x$oh at ($ox, $oy), frame $fl $fr $ft $fb"
+}
+
+x40=$(printf 'x%.0s' $(seq 1 40))
+x200=$(printf 'x%.0s' $(seq 1 200))
+# Inner fields count 8 pixels a character, the last one 6; at least 15. A column no record widens keeps 10.
+printf 'a|b|c\r\n%s|1234567890|12345\r\n' "$x40" > "$work/files/W.12F"            # 320 80 30
+printf 'a|b|c\r\n%s|%s|12\r\n' "$x200" "$x200" > "$work/files/WIDE.12F"           # 1600 1600 15
+printf 'header\r\n' > "$work/files/H.12F"                                          # 10
+
+start W.12F
+check_placement "columns that fit" 320 80 30
+stop
+start WIDE.12F
+check_placement "columns wider than the screen" 1600 1600 15
+[ "$ox" -eq 0 ] || fail "a window as wide as the screen starts at $ox"
+stop
+start H.12F
+check_placement "a header-only file" 10
+# The user cannot make it narrower than its top bar either.
+xdotool windowsize "$win" 120 300
+sleep 0.5
+measure
+[ "$cw" -eq 345 ] || fail "resized to 120 pixels, the client area is $cw wide"
+echo "ok: the narrowest window keeps 345 client pixels"
+stop
+
+# A window manager that does not offer the frame request: the window is placed again once shown.
+without=$(echo "$supported" | sed 's/^[^=]*= //; s/ //g; s/,_NET_REQUEST_FRAME_EXTENTS//; s/^_NET_REQUEST_FRAME_EXTENTS,//')
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$without"
+xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS && fail "could not withdraw the frame request"
+start W.12F
+check_placement "columns that fit, the frame known only once shown" 320 80 30
+stop
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$(echo "$supported" | sed 's/^[^=]*= //; s/ //g')"
+
+# Arguments that the toolkit would take for its own options belong to the path.
+printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/a -reverse b.12F"
+printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/-platform offscreen q.12F"
+printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/-style s.12F"
+for args in "a -reverse b.12F" "-platform offscreen q.12F" "-style s.12F"; do
+  # shellcheck disable=SC2086  # split as a shell splits a command line
+  start $args
+  title=$(xdotool getwindowname "$win")
+  [ "$title" = "Просмотровщик файлов РПО $version $args" ] || fail "caption '$title' for the arguments '$args'"
+  if [ "$args" = "a -reverse b.12F" ]; then
+    # Not mirrored: the search box (client x 98 to 244) is white, the place a mirrored one would take is not.
+    import -window "$win" "$work/window.png"
+    left=$(convert "$work/window.png" -format '%[hex:u.p{170,10}]' info:)
+    mirrored=$(convert "$work/window.png" -format "%[hex:u.p{$((cw - 170)),10}]" info:)
+    [ "$left" = FFFFFF ] && [ "$mirrored" != FFFFFF ] || fail "the layout looks mirrored ($left, $mirrored)"
+  fi
+  echo "ok: '$args' opens the file of that name"
+  stop
+done
+
+# Correcting one character inside a value: End, Left five times, BackSpace, 8.
+printf 'Дата|Вид|ШПИ\r\n18.07.2026|простое|RA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/files/E.12F"
+printf 'Дата|Вид|ШПИ\r\n18.08.2026|простое|XYZRA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/expected.12F"
+start E.12F
+measure
+# The first record's cells: the date at client (40, 32); the identifier after 81 + 57 pixels.
+xdotool mousemove $((cx + 40)) $((cy + 32)) click 1
+sleep 0.2
+xdotool key F2 End Left Left Left Left Left BackSpace 8 Return
+sleep 0.2
+xdotool key Right Right F2 Home X Y Z Return
+sleep 0.3
+xdotool mousemove $((cx + 314)) $((cy + 10)) click 1  # the save button
+sleep 0.5
+cmp -s "$work/files/E.12F" "$work/expected.12F" ||
+  fail "the saved file holds '$(iconv -f CP1251 -t UTF-8 < "$work/files/E.12F" | tr -d '\r' | tail -n 1)'"
+echo "ok: characters corrected inside values are saved as typed"
+stop
+
+echo "desktop: all checks passed"
