@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
@@ -149,6 +150,10 @@ void QtMainWindow::BuildControls() {
   connect(packingTimer_, &QTimer::timeout, this, [this] { form_.PackingTimer(); });
   // The button takes clicks only while it is enabled.
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { form_.SpeedButton1Click(); });
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QtMainWindow::CommitData, Qt::DirectConnection);
+  connect(
+      qGuiApp, &QGuiApplication::saveStateRequest, this,
+      [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); }, Qt::DirectConnection);
 
   ConnectGrid();
 }
@@ -302,7 +307,31 @@ void QtMainWindow::SetPackingTimer(bool running) {
 
 void QtMainWindow::SetClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
 
+void QtMainWindow::CommitData(QSessionManager& manager) {
+  // The program is started with a file: a session that brings it back would start it without one.
+  manager.setRestartHint(QSessionManager::RestartNever);
+  if (!isVisible() || closeDecided_) return;
+  // The question needs the session manager's leave; without it nothing is decided here, and the window
+  // asks when the session closes it.
+  const bool ask = SaveEnabled();
+  if (ask && !manager.allowsInteraction()) return;
+  bool CanClose = true;
+  form_.FormCloseQuery(CanClose);
+  if (!CanClose) {
+    manager.cancel();
+    return;
+  }
+  if (ask) manager.release();
+  // Decided as at the close button: the window goes once the session manager has had the answer.
+  closeDecided_ = true;
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void QtMainWindow::closeEvent(QCloseEvent* event) {
+  if (closeDecided_) {
+    event->accept();
+    return;
+  }
   bool CanClose = true;
   form_.FormCloseQuery(CanClose);
   if (CanClose) {

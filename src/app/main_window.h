@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QCloseEvent;
+class QSessionManager;
 class QTimer;
 class QStatusBar;
 class QTableView;
@@ -85,6 +86,8 @@ class QtMainWindow final : public QWidget, public FormView {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Asks the form; the window stays open when it says so.
   void closeEvent(QCloseEvent* event) override;
+  // The end of the desktop session asks the close question too, and cancels the end on Cancel.
+  void CommitData(QSessionManager& manager);
 
  private:
   void BuildControls();
@@ -114,6 +117,8 @@ class QtMainWindow final : public QWidget, public FormView {
   WindowFrame placedFrame_;
   bool frameAsked_ = false;
   bool correctFrame_ = false;
+  // The end of the desktop session has already had the close decision: the window goes without a question.
+  bool closeDecided_ = false;
 };
 
 }  // namespace rpo
