@@ -151,8 +151,8 @@ printf 'Дата|Вид|ШПИ\r\n18.07.2026|простое|RA111\r\n' | iconv -
 printf 'Дата|Вид|ШПИ\r\n18.08.2026|простое|XYZRA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/expected.12F"
 start E.12F
 measure
-# The first record's cells: the date at client (40, 32); the identifier after 81 + 57 pixels.
-xdotool mousemove $((cx + 40)) $((cy + 32)) click 1
+# The first record's date (client 40, 52, below the header row); the identifier two columns on.
+xdotool mousemove $((cx + 40)) $((cy + 52)) click 1
 sleep 0.2
 xdotool key F2 End Left Left Left Left Left BackSpace 8 Return
 sleep 0.2

@@ -72,7 +72,7 @@ work_folders() { find "$TMPDIR" -maxdepth 1 -name 'Tmp*' -type d | wc -l; }
 # An edit: the first record's first cell becomes "X".
 start
 eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print "cx=" $4 } /Absolute upper-left Y/ { print "cy=" $4 }')"
-xdotool mousemove $((cx + 8)) $((cy + 32)) click 1
+xdotool mousemove $((cx + 8)) $((cy + 52)) click 1
 sleep 0.3
 xdotool key F2 ctrl+a X Return
 sleep 0.3
