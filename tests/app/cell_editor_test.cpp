@@ -166,6 +166,16 @@ void CellEditorTest::aLongCellKeepsItsLengthThroughTheEditor() {
 void CellEditorTest::aRefusedKeyChangesNothing() {
   OpenForm f(Lines());
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  // Typed on the table itself, the key opens the editor, which would take it in place of the text.
+  f.grid->setFocus();
+  f.grid->setCurrentIndex(f.Index(3, 2));
+  Type(f.grid, QStringLiteral("|"));
+  QVERIFY(f.EditorOpen());
+  QCOMPARE(f.Editor()->text(), QStringLiteral("ABCDEF"));
+  QTest::keyClick(f.Editor(), Qt::Key_Return);
+  QTRY_VERIFY(!f.EditorOpen());
+  QCOMPARE(f.Cell(2, 3), QStringLiteral("ABCDEF"));
+
   // A click on the current cell opens its editor with the whole text selected.
   f.grid->setCurrentIndex(f.Index(2, 2));
   QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellMiddle(2, 2));
