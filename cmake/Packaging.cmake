@@ -56,10 +56,13 @@ working copy, shows it in one table, finds an identifier as it is typed, sorts
 by a column, edits cells and writes the table back into the file or the
 archive. Opening such a file on the desktop starts the program.")
 # The Qt libraries are found by dpkg-shlibdeps. The rest is loaded or started at run time: the xcb
-# platform plugin, Qt's Russian translation, the archiver, and the tools that rebuild the type and
-# desktop entry databases through their triggers when the package comes or goes.
+# platform plugin, Qt's Russian translation, the font whose metrics the window's layout is made for
+# (with DejaVu Sans, the only font a bare system has, the search box's label is cut), the archiver,
+# and the tools that rebuild the type and desktop entry databases through their triggers when the
+# package comes or goes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "7zip, qt6-qpa-plugins, qt6-translations-l10n, shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "7zip, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2 | fonts-liberation, \
+shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 
 include(CPack)

@@ -41,6 +41,8 @@ check() {  # check <description> <command...>
 }
 
 export DEBIAN_FRONTEND=noninteractive
+# Another install on the machine holds dpkg's lock for a while: wait for it rather than fail.
+apt_get() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 bash scripts/install-deps.sh --no-windows
 
 # The package: the release build of the program, installed below /usr.
@@ -62,9 +64,18 @@ chmod 700 "$work/runtime"
 packages() { dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' | awk '$2 == "ii" { print $1 }' | sort; }
 # The databases that the triggers of shared-mime-info and desktop-file-utils rebuild.
 databases() { md5sum /usr/share/mime/globs2 /usr/share/mime/mime.cache /usr/share/applications/mimeinfo.cache 2>&1; }
-packages > "$work/packages.before"
-databases > "$work/databases.before"
-ls /var/cache/apt/archives > "$work/downloads.before"
+# What the install brings in besides rpoview, from the installed packages just before and after it.
+touch "$work/brought"
+purge_brought() {
+  local name still=()
+  while read -r name; do
+    if installed "$name"; then still+=("$name"); fi
+  done < "$work/brought"
+  if [ "${#still[@]}" -gt 0 ]; then
+    echo "Purging what the install brought in: ${still[*]}"
+    apt_get purge -y -q "${still[@]}"
+  fi
+}
 
 xvfb=""
 programs=()
@@ -73,18 +84,16 @@ cleanup() {
   local pid
   for pid in "${programs[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  if [ "$we_installed" = 1 ] && installed rpoview; then apt-get purge -y -q rpoview > /dev/null || true; fi
-  packages > "$work/packages.now" || true
-  local brought
-  brought=$(comm -13 "$work/packages.before" "$work/packages.now" || true)
-  # shellcheck disable=SC2086  # one package name a word
-  if [ -n "$brought" ]; then apt-get purge -y -q $brought > /dev/null || true; fi
-  # The packages that apt-get fetched for the install.
-  local fetched
-  ls /var/cache/apt/archives > "$work/downloads.now" || true
-  for fetched in $(comm -13 "$work/downloads.before" "$work/downloads.now"); do
-    rm -f "/var/cache/apt/archives/$fetched"
-  done
+  if [ "$we_installed" = 1 ]; then
+    if installed rpoview; then apt_get purge -y -q rpoview > /dev/null || true; fi
+    purge_brought > /dev/null || true
+    # The package files that apt-get fetched for the install.
+    local fetched
+    ls /var/cache/apt/archives > "$work/downloads.now" || true
+    for fetched in $(comm -13 "$work/downloads.before" "$work/downloads.now"); do
+      rm -f "/var/cache/apt/archives/$fetched"
+    done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -99,16 +108,20 @@ expected_contents="/usr/bin/rpoview
 check "the package holds the program, the desktop entry, the mime package and the two icons" \
   test "$(cat "$work/contents")" = "$expected_contents"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in 7zip qt6-translations-l10n qt6-qpa-plugins libqt6widgets6 shared-mime-info desktop-file-utils; do
+for need in 7zip qt6-translations-l10n qt6-qpa-plugins fonts-liberation2 libqt6widgets6 shared-mime-info desktop-file-utils; do
   check "the package depends on $need" grep -Eq "(^|, )$need( |,|$)" <<< "$depends"
 done
 
 # --- Install ------------------------------------------------------------------------------------------
+packages > "$work/packages.before"
+databases > "$work/databases.before"
+ls /var/cache/apt/archives > "$work/downloads.before"
 we_installed=1
-if ! apt-get install -y -q "$deb"; then
-  apt-get update -q
-  apt-get install -y -q "$deb"
+if ! apt_get install -y -q "$deb"; then
+  apt_get update -q
+  apt_get install -y -q "$deb"
 fi
+packages | comm -13 "$work/packages.before" - | grep -vx rpoview > "$work/brought" || true
 check "apt-get installed rpoview $version" test "$(dpkg-query -W -f='${Version}' rpoview)" = "$version"
 dpkg -L rpoview > "$work/files"
 check "the installed program finds its archiver beside it: /usr/bin/7zz of the 7zip package" \
@@ -234,7 +247,7 @@ wait "$xvfb" 2> /dev/null || true
 xvfb=""
 
 # --- Purge ----------------------------------------------------------------------------------------------
-apt-get purge -y -q rpoview
+apt_get purge -y -q rpoview
 we_installed=0
 purged() {  # not installed, and no configuration files kept either
   local status
@@ -251,13 +264,7 @@ check "xdg-mime: X.12F is no record file any more" test "$(filetype "$work/X.12F
 check "gio: the type has no application any more" \
   test -z "$(desktop gio mime application/x-rpo-records 2>&1 | grep rpoview || true)"
 
-packages > "$work/packages.now"
-brought=$(comm -13 "$work/packages.before" "$work/packages.now")
-if [ -n "$brought" ]; then
-  echo "Purging what the install brought in: $(tr '\n' ' ' <<< "$brought")"
-  # shellcheck disable=SC2086  # one package name a word
-  apt-get purge -y -q $brought
-fi
+purge_brought
 packages > "$work/packages.now"
 check "the installed packages are those from before" cmp -s "$work/packages.before" "$work/packages.now"
 databases > "$work/databases.now"
