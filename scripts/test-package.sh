@@ -108,7 +108,8 @@ expected_contents="/usr/bin/rpoview
 check "the package holds the program, the desktop entry, the mime package and the two icons" \
   test "$(cat "$work/contents")" = "$expected_contents"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in 7zip qt6-translations-l10n qt6-qpa-plugins fonts-liberation2 libqt6widgets6 shared-mime-info desktop-file-utils; do
+for need in 7zip qt6-translations-l10n qt6-qpa-plugins fonts-liberation2 libqt6widgets6 shared-mime-info \
+  desktop-file-utils; do
   check "the package depends on $need" grep -Eq "(^|, )$need( |,|$)" <<< "$depends"
 done
 
@@ -130,6 +131,10 @@ check "the installed desktop entry is valid" desktop-file-validate /usr/share/ap
 check "the desktop entry starts the installed program with the file" \
   grep -qx 'Exec=/usr/bin/rpoview %f' /usr/share/applications/rpoview.desktop
 
+theme=/usr/share/icons/hicolor/scalable
+check "the program's icon is resources/icons/rpoview.svg" cmp -s "$theme/apps/rpoview.svg" resources/icons/rpoview.svg
+check "the record file's icon is resources/icons/rpo-records.svg" \
+  cmp -s "$theme/mimetypes/application-x-rpo-records.svg" resources/icons/rpo-records.svg
 globs=$(grep -o 'pattern="[^"]*"' /usr/share/mime/packages/rpoview.xml | cut -d'"' -f2 | sort)
 check "the mime package has exactly the globs *.00F to *.99F" test "$globs" = "$(seq -f '*.%02gF' 0 99)"
 check "the type's description is in the mime database" \
@@ -248,7 +253,6 @@ xvfb=""
 
 # --- Purge ----------------------------------------------------------------------------------------------
 apt_get purge -y -q rpoview
-we_installed=0
 purged() {  # not installed, and no configuration files kept either
   local status
   status=$(dpkg-query -W -f='${db:Status-Abbrev}' rpoview 2> /dev/null || true)
