@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/qt_text.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 
 class GridModelTest : public QObject {
@@ -17,8 +18,8 @@ class GridModelTest : public QObject {
 void GridModelTest::longCellsAreShownCutAndEditedWhole() {
   const QString longText(100'000, QLatin1Char('x'));
   rpo::RecordTable table;
-  table.FillGridRow(rpo::FromQString(QStringLiteral("h|") + longText + QStringLiteral("|c")), 0);
-  table.FillGridRow(rpo::FromQString(QStringLiteral("1|") + longText + QStringLiteral("|z")), 1);
+  table.Fill(rpo::RecordFile::Cut(rpo::FromQString(QStringLiteral("h|") + longText + QStringLiteral("|c\r\n1|") +
+                                                   longText + QStringLiteral("|z"))));
   rpo::GridModel model(table);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 

@@ -8,7 +8,7 @@
 
 #include "platform/exception.h"
 #include "support/delegating_platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/table_writer.h"
 
@@ -59,7 +59,7 @@ class MemoryPlatform final : public rpo::test::DelegatingPlatform {
 std::string ReadFillWrite(MemoryPlatform& platform, const std::string& bytes) {
   platform.files[u"in"] = bytes;
   rpo::RecordTable table;
-  table.Fill(rpo::ReadLines(platform, u"in"));
+  table.Fill(rpo::ReadRecordFile(platform, u"in"));
   rpo::WriteTable(platform, table, u"out");
   return platform.files[u"out"];
 }
