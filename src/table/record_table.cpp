@@ -12,7 +12,6 @@ static_assert(int64_t{65'000} * (RecordTable::kMaxColWidth + 1) <= std::numeric_
 
 int FieldWidth(uint64_t length, bool lastField) {
   constexpr uint64_t kMax = RecordTable::kMaxColWidth;
-  // Without branches: the fill runs this for every field of millions of records.
   const uint64_t width = std::min(length, kMax) * (lastField ? 6 : 8);
   return static_cast<int>(std::clamp<uint64_t>(width, 15, kMax));
 }
@@ -96,13 +95,18 @@ void RecordTable::FillGridRow(const RecordFile::Line& line, int row) {
     colWidths_.resize(static_cast<size_t>(colCount_), kDefaultColWidth);
     return;
   }
-  // Width rule: records widen their columns; the header never does.
+  // Width rule: records widen their columns; the header never does. The line's last field counts
+  // apart, so that the loop over the others has no branch but the one that rarely widens.
   const uint32_t* starts = fieldStart_.data() + line.firstField;
-  const uint32_t shown = std::min(line.fieldCount, static_cast<uint32_t>(colCount_));
-  for (uint32_t k = 0; k < shown; ++k) {
-    const bool last = k + 1 == line.fieldCount;
-    const uint32_t end = last ? line.end : starts[k + 1] - 1;
-    colWidths_[k] = std::max(colWidths_[k], FieldWidth(end - starts[k], last));
+  const uint32_t last = line.fieldCount - 1;
+  const uint32_t inner = std::min(last, static_cast<uint32_t>(colCount_));
+  for (uint32_t k = 0; k < inner; ++k) {
+    const int width = FieldWidth(starts[k + 1] - 1 - starts[k], false);
+    if (colWidths_[k] < width) colWidths_[k] = width;
+  }
+  if (last < static_cast<uint32_t>(colCount_)) {
+    const int width = FieldWidth(line.end - starts[last], true);
+    if (colWidths_[last] < width) colWidths_[last] = width;
   }
 }
 
