@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/user_side.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/search.h"
 #include "work/working_folder.h"
@@ -84,7 +84,7 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
     }
   }
 
-  table.Fill(ReadLines(platform, state.WorkFile));
+  table.Fill(ReadRecordFile(platform, state.WorkFile));
   ShowOpenedPanels(user, state, table);
   return OpenOutcome::Opened;
 }

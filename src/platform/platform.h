@@ -116,6 +116,10 @@ class Platform {
   virtual bool DecodeUtf8(std::string_view bytes, Text& out) = 0;
   // Lowers each UTF-16 code unit by itself (the Unicode lower-case mapping); `out` holds text.size() units.
   virtual void Lower(TextView text, char16_t* out) = 0;
+
+  // --- The machine ---------------------------------------------------------------------------------
+  // The machine's physical memory in bytes; 0 when it cannot be told.
+  virtual uint64_t PhysicalMemory() = 0;
 };
 
 // The platform of the system the program was built for.

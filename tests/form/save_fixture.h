@@ -20,7 +20,7 @@
 #ifdef RPOVIEW_STANDIN
 #include "support/scoped_environment.h"  // POSIX only, like the stand-in
 #endif
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "work/form_state.h"
 
@@ -85,7 +85,7 @@ class SaveFixture : public testing::Test {
 #endif
 
   void Fill() {
-    table.Fill(ReadLines(*platform, state.WorkFile));
+    table.Fill(ReadRecordFile(*platform, state.WorkFile));
     user.saveEnabled = true;
     user.panels[3] = FromUtf8(kChangedMark);
   }

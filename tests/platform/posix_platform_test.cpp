@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -52,6 +54,18 @@ TEST(SystemPlatform, AnOwnershipLockIsExclusiveUntilReleased) {
   first.reset();
   EXPECT_FALSE(std::filesystem::exists(test::NativePath(dir.Path("Tmp1.lock"))));
   EXPECT_NE(platform->TryLock(dir.Path("Tmp1.lock")), nullptr);
+}
+
+TEST(SystemPlatform, PhysicalMemoryIsWhatTheKernelReports) {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  uint64_t kilobytes = 0;
+  while (meminfo >> name >> kilobytes && name != "MemTotal:") meminfo.ignore(256, '\n');
+  ASSERT_EQ(name, "MemTotal:");
+  const uint64_t memory = CreateSystemPlatform()->PhysicalMemory();
+  // The kernel keeps a little of the pages it counts for itself.
+  EXPECT_LE(memory / 1024, kilobytes + 64 * 1024);
+  EXPECT_GE(memory / 1024, kilobytes - kilobytes / 8);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "form/saving.h"
 #include "platform/platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
 #include "work/form_state.h"
@@ -24,7 +24,7 @@ class Win32ArchiveSave : public testing::Test {
     ASSERT_TRUE(::CopyFileW(Wide(FromUtf8(STANDIN_7ZG)), Wide(state.ArchiverPath), FALSE));
     test::WriteBytes(state.SourceFile, "PK\x03\x04");
     test::WriteBytes(state.WorkFile, "N|ID\r\n1|RA123\r\n");
-    table.Fill(ReadLines(*platform, state.WorkFile));
+    table.Fill(ReadRecordFile(*platform, state.WorkFile));
     table.SetCell(1, 1, u"RB456");
   }
   // Looks at the packing until it has ended, as the window's timer does.

@@ -396,6 +396,12 @@ class PosixPlatform final : public Platform {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
   }
 
+  uint64_t PhysicalMemory() override {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+  }
+
  private:
   // A file without any write permission is what Windows calls read-only; root would write it anyway.
   static bool IsReadOnly(const std::string& path) {

@@ -344,6 +344,12 @@ class Win32Platform final : public Platform {
     }
   }
 
+  uint64_t PhysicalMemory() override {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+  }
+
  private:
   // Appends the decoded bytes; false when the system rejects them.
   static bool DecodeCodePage(UINT codePage, DWORD flags, std::string_view bytes, Text& out) {
