@@ -36,6 +36,18 @@ TextView RecordTable::EditedCell(uint32_t record, int col) const {
 void RecordTable::SetCell(int col, int row, TextView text) {
   if (col < 0 || row < 0) return;
   const uint32_t record = RecordFor(col, row);
+  // The editor hands over the whole text at every keystroke: a cell's newest text takes the place of
+  // its last one where that fits (or lies at the pool's end), so that typing does not grow the pool.
+  const auto it = edits_.find(EditKey(record, col));
+  if (it != edits_.end()) {
+    EditSpan& span = it->second;
+    if (text.size() <= span.length) {
+      std::copy(text.begin(), text.end(), editPool_.begin() + span.offset);
+      span.length = static_cast<uint32_t>(text.size());
+      return;
+    }
+    if (size_t{span.offset} + span.length == editPool_.size()) editPool_.resize(span.offset);
+  }
   if (editPool_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
     throw Exception(u"Too many edits in one session.");
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -105,6 +107,24 @@ TEST(RecordTable, EditsOfRowsAndColumnsTheFileLacks) {
   EXPECT_EQ(Text(t.Cell(0, 1)), u"");
   EXPECT_EQ(Text(t.Cell(3, 1)), u"beyond");
   EXPECT_EQ(Text(t.Cell(1, 0)), u"b");
+}
+
+TEST(RecordTable, EveryKeystrokeOfAnEditKeepsEachCellsNewestText) {
+  RecordTable t = Filled({u"a|b", u"1|2", u"3|4"});
+  // The editor hands over the whole text at each change, growing and shrinking, in two cells by turns.
+  const std::vector<std::tuple<int, int, Text>> edits = {
+      {0, 1, u"1x"}, {0, 1, u"1xy"},  {1, 2, u"44"},     {0, 1, u"1xyz"}, {0, 1, u"q"},
+      {1, 2, u""},   {1, 2, u"4444"}, {0, 1, u"qwerty"}, {1, 2, u"5"},
+  };
+  Text cell01 = u"1";
+  Text cell12 = u"4";
+  for (const auto& [col, row, text] : edits) {
+    t.SetCell(col, row, text);
+    (col == 0 ? cell01 : cell12) = text;
+    ASSERT_EQ(Text(t.Cell(0, 1)), cell01);
+    ASSERT_EQ(Text(t.Cell(1, 2)), cell12);
+    ASSERT_EQ(Text(t.Cell(1, 1)), u"2");
+  }
 }
 
 TEST(Fill, ReadsAFileOfEveryKindOfRecord) {
