@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "win_test_support.h"
+#include "work/archiver.h"
 
 namespace rpo {
 namespace {
@@ -118,6 +119,34 @@ TEST_F(Win32Archiver, PackingReturnsAtOnceWithTheRunningProcess) {
   EXPECT_EQ(child->ExitCode(), std::nullopt);
   child->Terminate();
   EXPECT_EQ(child->ExitCode(), 1);
+}
+
+// 7zg.exe's exit code tells a whole unpacking from a failed one (a password dialog cancelled, a damaged
+// archive), and Cancel on the notice ends the run.
+TEST_F(Win32Archiver, TheUnpackingsOutcomeComesFromTheExitCode) {
+  test::FakeUserSide user;
+  const Text archive = Under(dir, u"a.zip");
+  const Text folder = Under(dir, u"out");
+  {
+    const ScopedVariable code(u"STANDIN_EXIT", u"0");
+    EXPECT_EQ(RunArchiver(*platform, user, archiver, archive, folder, milliseconds(60000)).outcome,
+              UnpackOutcome::Unpacked);
+  }
+  {
+    const ScopedVariable code(u"STANDIN_EXIT", u"255");
+    const UnpackResult failed = RunArchiver(*platform, user, archiver, archive, folder, milliseconds(60000));
+    EXPECT_EQ(failed.outcome, UnpackOutcome::Failed);
+    EXPECT_EQ(failed.exitCode, 255);
+  }
+  {
+    const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+    user.cancelWaits = true;
+    EXPECT_EQ(RunArchiver(*platform, user, archiver, archive, folder, milliseconds(1)).outcome,
+              UnpackOutcome::Cancelled);
+  }
+  EXPECT_EQ(RunArchiver(*platform, user, programFolder + u"\\нет.exe", archive, folder).outcome,
+            UnpackOutcome::CannotStart);
+  EXPECT_EQ(user.messages, std::vector<Text>{u"Чета гдето не так!!!"});
 }
 
 }  // namespace

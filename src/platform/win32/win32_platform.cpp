@@ -144,6 +144,15 @@ bool IsLink(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// "C:\..." or "\\server\..." (also with "/"); not "C:x", "\x" or a relative path.
+bool IsFullPath(const Text& path) {
+  auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (path.size() >= 3 && path[1] == u':' && separator(path[2])) {
+    return (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
+  }
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 // A file on a disk, not a device ("NUL", "CON") or a pipe.
 bool IsDiskFile(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
 
@@ -348,8 +357,9 @@ class Win32Platform final : public Platform {
     return std::make_unique<Win32Lock>(h);
   }
 
+  // A full path is kept as given: the system's normalising would drop trailing dots and blanks.
   Text AbsolutePath(const Text& path) override {
-    if (path.empty()) return path;
+    if (path.empty() || IsFullPath(path)) return path;
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
       const DWORD n = ::GetFullPathNameW(Wide(path), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
