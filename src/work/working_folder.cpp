@@ -19,7 +19,7 @@ void SetUpWorkingFolder(Platform& platform, FormState& state) {
   state.WorkDir = platform.AbsolutePath(GetTempFolder(platform));
   const Text prefix = state.WorkDir + platform.Separator() + u"Tmp";
   for (int draw = 0; draw < kMaxDraws; ++draw) {
-    state.WorkDir = prefix + Decimal(state.Random() % 9999);
+    state.WorkDir = prefix + Decimal(static_cast<long long>(state.Random() % 9999));
     // Without the lock the folder might be another instance's, which removes it when it closes.
     std::unique_ptr<OwnershipLock> lock = platform.TryLock(state.WorkDir + u".lock");
     if (!lock) continue;
