@@ -47,11 +47,16 @@ bool Decode(std::string_view bytes, Text& out, OnInvalid invalid) {
       cp = lead & 0x07u, extra = 3, min = 0x10000;
     }
     bool ok = extra > 0 && end - p > extra;
-    for (int k = 1; ok && k <= extra; ++k) {
-      ok = (p[k] & 0xC0) == 0x80;
-      cp = (cp << 6) | (p[k] & 0x3Fu);
+    if (ok) {
+      for (int k = 1; k <= extra; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+          ok = false;
+          break;
+        }
+        cp = (cp << 6) | (p[k] & 0x3Fu);
+      }
     }
-    if (ok && cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+    if (ok && cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) [[likely]] {
       p += extra + 1;
       AppendUnit(cp, out);
       continue;
