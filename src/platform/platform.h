@@ -87,8 +87,9 @@ class Platform {
   // link sees the new content; otherwise a crash leaves the old or the new file whole (a temporary file
   // in the target's folder, flushed, then renamed over the target; one left by a killed save is removed
   // by the next). The target keeps its permissions (and owner and group where the system allows). False,
-  // with the target untouched, on any failure: a read-only target, one this user may not write, a
-  // folder that cannot be written, anything but a regular file.
+  // with the target untouched, when it cannot be written: a read-only target, one this user may not
+  // write, a folder that cannot be written, anything but a regular file. (A write in place that fails
+  // part way, which its reserved room makes unlikely, leaves the file cut.)
   virtual bool ReplaceFile(const Text& replacement, const Text& target) = 0;
   virtual bool FileExists(const Text& path) = 0;       // an existing regular file (or a link to one)
   virtual bool DirectoryExists(const Text& path) = 0;  // an existing folder

@@ -48,8 +48,8 @@ inline constexpr char kSavePrefix[] = ".rpoview-save-";
 // replaced, the link stays; a file with several hard links is written in place; otherwise a new file
 // in the target's folder, with the old one's owner, group and mode where the system allows, goes in
 // place by a rename. Stale temporary files of earlier saves in that folder are removed first. False,
-// with the target untouched, when it cannot be written (a read-only file, another user's file, a
-// folder that cannot be written, anything but a regular file).
+// with the target untouched, when it cannot be written (a read-only file, one this user may not write,
+// a folder that cannot be written, anything but a regular file).
 bool ReplaceFileAt(const std::string& replacement, const std::string& target, TemporaryKind kind);
 
 }  // namespace rpo::posix
