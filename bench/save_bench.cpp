@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "bench_data.h"
+#include "form/saving.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
-#include "save/saving.h"
 #include "table/line_list.h"
 #include "table/record_table.h"
 #include "work/form_state.h"

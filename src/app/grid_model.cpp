@@ -5,7 +5,7 @@
 
 namespace rpo {
 
-GridModel::GridModel(RecordTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+GridModel::GridModel(const RecordTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.RowCount() - 1; }
 
@@ -23,37 +23,18 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable_ ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  if (Store(index, value.toString()) && columnCount() == 1) {
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-  }
-  emit cellTextSet(index.column(), index.row() + 1);
+  SetEditText(index, value.toString());
   return true;
 }
 
 void GridModel::SetEditText(const QModelIndex& index, const QString& text) {
   if (!index.isValid()) return;
-  Store(index, text);
-  emit cellTextSet(index.column(), index.row() + 1);
-}
-
-bool GridModel::Store(const QModelIndex& index, const QString& text) {
-  const int row = index.row() + 1;
-  const Text value = FromQString(text);
-  // The table stores the text only when it differs; the report comes either way.
-  if (table_.Cell(index.column(), row) == value) return false;
-  table_.SetCell(index.column(), row, value);
-  // The whole row is repainted, since its colour follows its identifier. (A change of the one cell
-  // alone would make the view hand an open editor its text again and move its cursor.)
-  if (columnCount() > 1) {
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
-  }
-  return true;
+  emit cellTextSet(index.column(), index.row() + 1, text);
 }
 
 void GridModel::Reload() {

@@ -42,7 +42,7 @@ std::string ReadBytes(const Text& path);
 std::filesystem::path NativePath(const Text& path);
 
 // The user side of the program's logic, scripted: messages are recorded, answers come from a queue.
-class FakeUserSide : public UserSide {
+class FakeUserSide : public virtual UserSide {
  public:
   struct Question {
     Text text;

@@ -4,8 +4,8 @@
 
 #include <thread>
 
+#include "form/saving.h"
 #include "platform/platform.h"
-#include "save/saving.h"
 #include "table/line_list.h"
 #include "table/record_table.h"
 #include "win_test_support.h"

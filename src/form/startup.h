@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
+#include "form/form_view.h"
 #include "platform/text.h"
+#include "work/archiver.h"
 #include "work/form_state.h"
 
 namespace rpo {
@@ -34,21 +37,18 @@ struct StartupServices {
   std::function<bool()> registerFileTypes;
   // Seconds since the epoch, for the generator's seed.
   std::function<long long()> clockSeconds;
+  std::chrono::milliseconds unpackWaitLimit = kUnpackWaitLimit;
 };
 
 // All arguments joined with single blanks, trimmed.
 Text JoinArguments(const std::vector<Text>& args);
 
-// The start-up sequence of the main window's creation, before it is first shown.
-StartupResult FormCreate(StartupServices services, const std::vector<Text>& args, FormState& state, RecordTable& table);
+// The start-up sequence of the main window's creation, before it is first shown: the state, the
+// caption, the archiver's check and one of the three roads.
+StartupResult RunStartup(const StartupServices& services, const std::vector<Text>& args, FormState& state,
+                         RecordTable& table);
 
-// Where the window goes after a successful open, in screen pixels, frame included.
-struct WindowPlacement {
-  int width = 0;       // the window's outer width
-  int tableWidth = 0;  // the table's width
-  int left = 0;
-  int top = 0;
-};
+// Where the window goes after a successful open: sized to the columns and centred on the screen.
 WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight);
 
 }  // namespace rpo

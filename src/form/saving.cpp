@@ -1,4 +1,4 @@
-#include "save/saving.h"
+#include "form/saving.h"
 
 #include <chrono>
 #include <optional>

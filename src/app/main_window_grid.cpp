@@ -1,4 +1,4 @@
-// The handlers of the record table and the search box.
+// The record table's and the search box's events, forwarded to the form, and what the form asks of the table.
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,10 +13,9 @@
 
 #include "app/grid_delegate.h"
 #include "app/grid_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
-#include "table/search.h"
-#include "table/sort.h"
+#include "table/record_table.h"
 
 namespace rpo {
 
@@ -34,23 +33,25 @@ class EventFilter final : public QObject {
 
 }  // namespace
 
-void TMainForm::ConnectTableHandlers() {
-  gridDelegate_ = new GridDelegate(*model_, state_, StringGrid1);
+void QtMainWindow::ConnectGrid() {
+  gridDelegate_ = new GridDelegate(*model_, form_.state(), StringGrid1);
   StringGrid1->setItemDelegate(gridDelegate_);
 
   // A header click sorts: it neither selects the column nor moves the current cell.
   QHeaderView* header = StringGrid1->horizontalHeader();
   disconnect(header, SIGNAL(sectionPressed(int)), StringGrid1, SLOT(selectColumn(int)));
   disconnect(header, SIGNAL(sectionEntered(int)), StringGrid1, SLOT(_q_selectColumn(int)));
-  connect(header, &QHeaderView::sectionClicked, this, &TMainForm::StringGrid1FixedCellClick);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int col) { form_.StringGrid1FixedCellClick(col); });
 
-  connect(SPIEdit, &QLineEdit::textChanged, this, &TMainForm::SPIEditChange);
-  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TMainForm::StringGrid1Click);
+  connect(SPIEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { form_.SPIEditChange(FromQString(text)); });
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { form_.StringGrid1Click(); });
 
-  // The editor hands its text to the cell at every change and at its close; a close without a
-  // hand-over (Escape) counts as well.
-  connect(model_, &GridModel::cellTextSet, this, &TMainForm::StringGrid1SetEditText);
-  connect(gridDelegate_, &QAbstractItemDelegate::closeEditor, this, &TMainForm::StringGrid1SetEditText);
+  // The editor hands its text to the cell at every change and at its close (Escape hands back the
+  // text the cell had when the editor opened).
+  connect(model_, &GridModel::cellTextSet, this,
+          [this](int col, int row, const QString& text) { form_.StringGrid1SetEditText(col, row, FromQString(text)); });
 
   // The right button copies the cell under the pointer and never moves the current cell; any press
   // on the header closes an open editor first, as a press on a cell does; Enter opens the editor.
@@ -81,7 +82,7 @@ void TMainForm::ConnectTableHandlers() {
         }
         if (mouse->button() != Qt::RightButton) return false;
         if (type == QEvent::MouseButtonPress) {
-          StringGrid1ContextPopup(static_cast<QWidget*>(watched), mouse->position().toPoint());
+          ContextPopup(static_cast<QWidget*>(watched), mouse->position().toPoint());
         }
         return true;
       },
@@ -91,7 +92,7 @@ void TMainForm::ConnectTableHandlers() {
   header->viewport()->installEventFilter(events);
 }
 
-void TMainForm::OpenEditorOnCurrentCellClick(QEvent::Type type, QPoint pos) {
+void QtMainWindow::OpenEditorOnCurrentCellClick(QEvent::Type type, QPoint pos) {
   // A click on the cell that is already current opens its editor at once, its text selected, so that
   // what is typed right after the click goes into the cell (the view's own delayed opening would
   // swallow it).
@@ -108,56 +109,49 @@ void TMainForm::OpenEditorOnCurrentCellClick(QEvent::Type type, QPoint pos) {
   }
 }
 
-void TMainForm::StringGrid1FixedCellClick(int col) {
-  gridDelegate_->FinishEditing();
-  SetPanel(Panel::Sorting, u"Ждите идет сортировка...");
-  // The notice must be on the screen before the sort holds the thread.
-  StatusBar1->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  StringGrid1->setCursor(Qt::WaitCursor);
-  SortByColumn(table_, col);
-  StringGrid1->unsetCursor();
-  SetPanel(Panel::Sorting, u"");
-  model_->RefreshCells();
-}
-
-void TMainForm::SPIEditChange() {
-  const int row = FindRecord(table_, FromQString(SPIEdit->text()), platform_);
-  if (row == 0) return;
-  const QModelIndex current = StringGrid1->currentIndex();
-  const QModelIndex target = model_->index(row - 1, current.isValid() ? current.column() : 0);
-  // The found record becomes the current row (in the same column, the selection shrunk to it) unless
-  // it is already; either way it is then scrolled to the top.
-  if (!current.isValid() || current.row() != target.row()) {
-    StringGrid1->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-  }
-  StringGrid1->scrollTo(target, QAbstractItemView::PositionAtTop);
-}
-
-void TMainForm::StringGrid1Click() {
-  const QModelIndex current = StringGrid1->currentIndex();
-  if (current.isValid()) SetPanel(Panel::CurrentRow, CurrentRowText(current.row() + 1));
-}
-
-bool TMainForm::StringGrid1ContextPopup(const QWidget* source, QPoint pos) {
+void QtMainWindow::ContextPopup(const QWidget* source, QPoint pos) {
   int col = -1;
   int row = 0;
   if (source == StringGrid1->viewport()) {
     const QModelIndex index = StringGrid1->indexAt(pos);
-    if (!index.isValid()) return false;
-    col = index.column();
-    row = index.row() + 1;
+    if (index.isValid()) {
+      col = index.column();
+      row = index.row() + 1;
+    }
   } else {
     col = StringGrid1->horizontalHeader()->logicalIndexAt(pos);
-    if (col < 0) return false;
   }
-  QGuiApplication::clipboard()->setText(ToQString(table_.Cell(col, row)));
-  return true;
+  form_.StringGrid1ContextPopup(col, row);
 }
 
-void TMainForm::StringGrid1SetEditText() {
-  SetPanel(Panel::Changed, u"Изменен");
-  SetSaveEnabled(true);
+void QtMainWindow::RefreshCells() { model_->RefreshCells(); }
+
+void QtMainWindow::RefreshRow(int row) {
+  // Only a repaint: a change signalled through the model would give an open editor its text again and
+  // move its cursor.
+  const QModelIndex first = model_->index(row - 1, 0);
+  if (!first.isValid()) return;
+  const QRect rect = StringGrid1->visualRect(first);
+  StringGrid1->viewport()->update(QRect(0, rect.top(), StringGrid1->viewport()->width(), rect.height()));
 }
+
+int QtMainWindow::Row() const {
+  const QModelIndex current = StringGrid1->currentIndex();
+  return current.isValid() ? current.row() + 1 : 0;
+}
+
+void QtMainWindow::SetRow(int row) {
+  const QModelIndex current = StringGrid1->currentIndex();
+  const QModelIndex target = model_->index(row - 1, current.isValid() ? current.column() : 0);
+  StringGrid1->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+}
+
+void QtMainWindow::SetTopRow(int row) {
+  const QModelIndex current = StringGrid1->currentIndex();
+  StringGrid1->scrollTo(model_->index(row - 1, current.isValid() ? current.column() : 0),
+                        QAbstractItemView::PositionAtTop);
+}
+
+void QtMainWindow::FinishEditing() { gridDelegate_->FinishEditing(); }
 
 }  // namespace rpo

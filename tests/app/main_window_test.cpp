@@ -1,4 +1,4 @@
-#include "app/main_form.h"
+#include "app/main_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -39,9 +39,9 @@ class ProgramBesideArchiver : public rpo::test::DelegatingPlatform {
 }  // namespace
 
 using rpo::Panel;
-using rpo::TMainForm;
+using rpo::QtMainWindow;
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
@@ -56,7 +56,7 @@ class MainFormTest : public QObject {
   void windowIsSizedToTheColumnsAndCentred();
 };
 
-void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
+void MainWindowTest::designedLayoutWhenTheStartupStopsOnAnError() {
   const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
   QDir().mkpath(dir);
   const QString bad = dir + QStringLiteral("/bad.12F");
@@ -65,8 +65,8 @@ void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
     out << "\xEF\xBB\xBF\xC0\xAF";
   }
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
-  QVERIFY(form.FormCreate({rpo::FromQString(bad)}, {}));
+  QtMainWindow form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(bad)}));
   QCOMPARE(
       dialogs.errors,
       QStringList{QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.")});
@@ -87,27 +87,27 @@ void MainFormTest::designedLayoutWhenTheStartupStopsOnAnError() {
   QCOMPARE(icon.pixelColor(27, 11), QColor(0x2f, 0x5d, 0x8a));
 }
 
-void MainFormTest::sampleOpens() {
+void MainWindowTest::sampleOpens() {
   const QString sample = QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.12F");
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
+  QtMainWindow form(*platform_, dialogs);
   QAbstractItemModelTester tester(&form.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-  QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
+  QVERIFY(form.FormCreate({rpo::FromQString(sample)}));
   QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
   QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
                                    QLatin1Char(' ') + sample);
   QVERIFY(form.model().columnCount() >= 15);
   QCOMPARE(form.model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ШПИ"));
-  const auto& table = form.table();
+  const auto& table = form.form().table();
   for (int c = 0; c < table.ColCount(); ++c) QCOMPARE(form.StringGrid1->columnWidth(c), table.ColWidth(c) + 1);
   QCOMPARE(form.PanelText(Panel::RowCount), QStringLiteral("Всего строк: %1").arg(table.RowCount()));
   QCOMPARE(form.PanelText(Panel::CurrentRow), QStringLiteral("Тек. строка: 2"));
   QCOMPARE(form.PanelText(Panel::FileType), QStringLiteral("Тип файла: текст"));
 }
 
-void MainFormTest::resizingMovesOnlyTheTable() {
+void MainWindowTest::resizingMovesOnlyTheTable() {
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
+  QtMainWindow form(*platform_, dialogs);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.resize(900, 500);
@@ -117,34 +117,34 @@ void MainFormTest::resizingMovesOnlyTheTable() {
   QCOMPARE(form.StatusBar1->geometry(), QRect(0, 481, 900, 19));
 }
 
-void MainFormTest::startupRoadsShowTheirMessagesAndEnd() {
+void MainWindowTest::startupRoadsShowTheirMessagesAndEnd() {
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
-  QVERIFY(!form.FormCreate({u"/no/such", u"file.12F"}, {}));
+  QtMainWindow form(*platform_, dialogs);
+  QVERIFY(!form.FormCreate({u"/no/such", u"file.12F"}));
   QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Файл /no/such file.12F не найден")});
   QVERIFY(dialogs.errors.isEmpty());
   QCOMPARE(form.windowTitle(), QStringLiteral("Просмотровщик файлов РПО ") + rpo::ToQString(platform_->FileVersion()) +
                                    QStringLiteral(" /no/such file.12F"));
 }
 
-void MainFormTest::searchBoxHasTheFocusWhenTheWindowOpens() {
+void MainWindowTest::searchBoxHasTheFocusWhenTheWindowOpens() {
   const QString sample = QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.12F");
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
-  QVERIFY(form.FormCreate({rpo::FromQString(sample)}, {}));
+  QtMainWindow form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(sample)}));
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QCOMPARE(QApplication::focusWidget(), form.SPIEdit);
 }
 
-void MainFormTest::windowIsSizedToTheColumnsAndCentred() {
+void MainWindowTest::windowIsSizedToTheColumnsAndCentred() {
   // Three narrow columns fit any screen: the window is exactly as wide as they are, plus 15.
   const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
   const QString file = dir + QStringLiteral("/narrow.12F");
   std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n1|22|333\r\n";
   rpo::test::ScriptedDialogs dialogs;
-  TMainForm form(*platform_, dialogs);
-  QVERIFY(form.FormCreate({rpo::FromQString(file)}, {}));
+  QtMainWindow form(*platform_, dialogs);
+  QVERIFY(form.FormCreate({rpo::FromQString(file)}));
   // Widths 15, 16 and 18 (the last field counts 6 pixels a character).
   const int total = 16 + 17 + 19;
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -155,5 +155,5 @@ void MainFormTest::windowIsSizedToTheColumnsAndCentred() {
   QCOMPARE(form.height(), 405);
 }
 
-QTEST_MAIN(MainFormTest)
-#include "main_form_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,4 +1,4 @@
-#include "work/opening.h"
+#include "form/opening.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "startup/startup.h"
+#include "form/startup.h"
 
 #include <exception>
 
+#include "form/opening.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/record_table.h"
-#include "work/opening.h"
 
 namespace rpo {
 
@@ -18,7 +18,7 @@ Text FolderPart(const Text& path, char16_t separator) {
 }
 
 // The steps after the caption; throws for the errors that the default error display shows.
-StartupOutcome TakeRoad(StartupServices& services, FormState& state, RecordTable& table) {
+StartupOutcome TakeRoad(const StartupServices& services, FormState& state, RecordTable& table) {
   Platform& platform = services.platform;
   UserSide& user = services.user;
 
@@ -29,8 +29,9 @@ StartupOutcome TakeRoad(StartupServices& services, FormState& state, RecordTable
   }
 
   if (platform.FileExists(state.SourceFile)) {
-    return OpenRecordFile(platform, user, state, table) == OpenOutcome::Opened ? StartupOutcome::Opened
-                                                                               : StartupOutcome::End;
+    return OpenRecordFile(platform, user, state, table, services.unpackWaitLimit) == OpenOutcome::Opened
+               ? StartupOutcome::Opened
+               : StartupOutcome::End;
   }
   if (state.SourceFile.empty()) {
     if (services.registerFileTypes && services.registerFileTypes()) {
@@ -52,7 +53,7 @@ Text JoinArguments(const std::vector<Text>& args) {
   return Trim(joined);
 }
 
-StartupResult FormCreate(StartupServices services, const std::vector<Text>& args, FormState& state,
+StartupResult RunStartup(const StartupServices& services, const std::vector<Text>& args, FormState& state,
                          RecordTable& table) {
   StartupResult result;
   result.caption = kDesignedCaption;

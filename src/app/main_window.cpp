@@ -1,6 +1,9 @@
-#include "app/main_form.h"
+#include "app/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,19 +13,29 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 
 #include "app/dialogs.h"
+#include "app/grid_delegate.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
+#include "platform/exception.h"
 #include "platform/platform.h"
 
 namespace rpo {
 
-TMainForm::TMainForm(Platform& platform, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), platform_(platform), dialogs_(dialogs) {
+namespace {
+
+// How often a running packing is looked at, so that a failed one is reported soon after it ends.
+constexpr int kPackingPollMs = 200;
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(Platform& platform, Dialogs& dialogs, FormOptions options, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), form_(platform, *this, std::move(options)) {
   setWindowTitle(ToQString(kDesignedCaption));
   setWindowIcon(ProgramIcon());
   // The form's font, or the closest a Linux desktop has: Tahoma's metrics are near Liberation Sans'.
@@ -30,16 +43,16 @@ TMainForm::TMainForm(Platform& platform, Dialogs& dialogs, QWidget* parent)
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   setFont(font);
-  resize(kClientWidth, kClientHeight);
+  resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
   BuildControls();
 }
 
-TMainForm::~TMainForm() {
+QtMainWindow::~QtMainWindow() {
   // An open editor hands its text to the table when it goes: let it go while the table still exists.
   hide();
 }
 
-void TMainForm::BuildControls() {
+void QtMainWindow::BuildControls() {
   Label1 = new QLabel(QStringLiteral("ШПИ для поиска"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 3, 84, 13);
@@ -70,7 +83,7 @@ void TMainForm::BuildControls() {
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setGeometry(0, 22, 751, 363);
   StringGrid1->setFrameShape(QFrame::NoFrame);
-  model_ = new GridModel(table_, this);
+  model_ = new GridModel(form_.table(), this);
   StringGrid1->setModel(model_);
   StringGrid1->verticalHeader()->hide();
   StringGrid1->verticalHeader()->setMinimumSectionSize(1);
@@ -101,7 +114,7 @@ void TMainForm::BuildControls() {
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setGeometry(0, 386, kClientWidth, 19);
+  StatusBar1->setGeometry(0, 386, TMainForm::kClientWidth, 19);
   StatusBar1->setSizeGripEnabled(true);
   const int widths[] = {120, 120, 110, 50, 50};
   for (size_t i = 0; i < panels_.size(); ++i) {
@@ -122,50 +135,52 @@ void TMainForm::BuildControls() {
   setTabOrder(SPIEdit, StringGrid1);
   SPIEdit->setFocus();
 
-  ConnectTableHandlers();
-  ConnectSaveHandlers();
+  packingTimer_ = new QTimer(this);
+  packingTimer_->setInterval(kPackingPollMs);
+  connect(packingTimer_, &QTimer::timeout, this, [this] { form_.PackingTimer(); });
+  // The button takes clicks only while it is enabled.
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { form_.SpeedButton1Click(); });
+
+  ConnectGrid();
 }
 
-bool TMainForm::FormCreate(const std::vector<Text>& args, std::function<bool()> registerFileTypes) {
-  StartupServices services{platform_, *this, std::move(registerFileTypes), [] {
-                             return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                                               std::chrono::system_clock::now().time_since_epoch())
-                                                               .count());
-                           }};
-  const StartupResult result = rpo::FormCreate(services, args, state_, table_);
-  setWindowTitle(ToQString(result.caption));
-  if (result.outcome == StartupOutcome::Opened) {
-    ShowTable();
-    PlaceOnScreen();
-  }
-  return result.outcome != StartupOutcome::End;
-}
+void QtMainWindow::SetCaption(const Text& caption) { setWindowTitle(ToQString(caption)); }
 
-void TMainForm::ShowTable() {
+void QtMainWindow::ShowTable() {
   model_->Reload();
-  for (int c = 0; c < table_.ColCount(); ++c) StringGrid1->setColumnWidth(c, table_.ColWidth(c) + 1);
+  const RecordTable& table = form_.table();
+  for (int c = 0; c < table.ColCount(); ++c) StringGrid1->setColumnWidth(c, table.ColWidth(c) + 1);
   if (model_->rowCount() > 0) StringGrid1->setCurrentIndex(model_->index(0, 0));
+  // Cells can be edited once a record file is in the table.
+  model_->SetEditable(true);
 }
 
-void TMainForm::PlaceOnScreen() {
+ScreenSize QtMainWindow::Screen() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  std::vector<int> widths;
-  for (int c = 0; c < table_.ColCount(); ++c) widths.push_back(table_.ColWidth(c));
-  const WindowPlacement place =
-      PlaceWindow(widths, screen->geometry().width(), screen->geometry().height(), height() + frame.height());
-  resize(place.width - frame.width(), height());
-  SetTableWidth(place.tableWidth);
-  move(place.left, place.top);
+  if (screen == nullptr) return {};
+  return {screen->geometry().width(), screen->geometry().height()};
 }
 
-void TMainForm::SetTableWidth(int width) {
+WindowFrame QtMainWindow::Frame() {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void QtMainWindow::PlaceWindow(const WindowPlacement& placement) {
+  const WindowFrame frame = Frame();
+  resize(placement.width - frame.left - frame.right, height());
+  SetTableWidth(placement.tableWidth);
+  move(placement.left, placement.top);
+}
+
+void QtMainWindow::SetTableWidth(int width) {
   StringGrid1->resize(width, StringGrid1->height());
   tableRightGap_ = this->width() - (StringGrid1->x() + width);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event) {
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = event->size().width();
   const int h = event->size().height();
@@ -173,28 +188,61 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   StatusBar1->setGeometry(0, h - 19, w, 19);
 }
 
-void TMainForm::ShowMessage(const Text& text) { dialogs_.Message(isVisible() ? this : nullptr, text); }
+void QtMainWindow::ShowMessage(const Text& text) { dialogs_.Message(isVisible() ? this : nullptr, text); }
 
-Answer TMainForm::Ask(const Text& text, const Text& caption, Buttons buttons) {
+Answer QtMainWindow::Ask(const Text& text, const Text& caption, Buttons buttons) {
   return dialogs_.Ask(isVisible() ? this : nullptr, text, caption, buttons);
 }
 
-void TMainForm::ShowError(const Text& text) { dialogs_.Error(isVisible() ? this : nullptr, text); }
+void QtMainWindow::ShowError(const Text& text) { dialogs_.Error(isVisible() ? this : nullptr, text); }
 
-void TMainForm::SetPanel(Panel panel, const Text& text) {
+void QtMainWindow::SetPanel(Panel panel, const Text& text) {
   panels_[static_cast<size_t>(panel)]->setText(ToQString(text));
 }
 
-QString TMainForm::PanelText(Panel panel) const { return panels_[static_cast<size_t>(panel)]->text(); }
+QString QtMainWindow::PanelText(Panel panel) const { return panels_[static_cast<size_t>(panel)]->text(); }
 
-void TMainForm::SetSaveEnabled(bool enabled) { SpeedButton1->setEnabled(enabled); }
+void QtMainWindow::SetSaveEnabled(bool enabled) { SpeedButton1->setEnabled(enabled); }
 
-bool TMainForm::SaveEnabled() const { return SpeedButton1->isEnabled(); }
+bool QtMainWindow::SaveEnabled() const { return SpeedButton1->isEnabled(); }
 
-bool TMainForm::WaitWithNotice(const Text& notice, const std::function<bool()>& finished) {
+bool QtMainWindow::WaitWithNotice(const Text& notice, const std::function<bool()>& finished) {
   return dialogs_.Wait(isVisible() ? this : nullptr, notice, finished);
 }
 
-void TMainForm::Pause(std::chrono::milliseconds duration) { dialogs_.Pause(duration); }
+void QtMainWindow::Pause(std::chrono::milliseconds duration) { dialogs_.Pause(duration); }
+
+void QtMainWindow::SetBusyCursor(bool busy) {
+  if (busy) {
+    StringGrid1->setCursor(Qt::WaitCursor);
+  } else {
+    StringGrid1->unsetCursor();
+  }
+}
+
+void QtMainWindow::ProcessMessages() {
+  StatusBar1->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtMainWindow::SetPackingTimer(bool running) {
+  if (!running) {
+    packingTimer_->stop();
+  } else if (!packingTimer_->isActive()) {
+    packingTimer_->start();
+  }
+}
+
+void QtMainWindow::SetClipboardText(const Text& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  bool CanClose = true;
+  form_.FormCloseQuery(CanClose);
+  if (CanClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 }  // namespace rpo

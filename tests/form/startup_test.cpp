@@ -1,7 +1,12 @@
-#include "startup/startup.h"
+#include "form/startup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "fake_view.h"
+#include "form/main_form.h"
 #include "platform/exception.h"
 #include "support/delegating_platform.h"
 #include "support/test_support.h"
@@ -10,43 +15,37 @@
 namespace rpo {
 namespace {
 
-// The program "lives" in a test folder of its own, with or without the archiver beside it.
-class ProgramInFolder : public test::DelegatingPlatform {
- public:
-  explicit ProgramInFolder(Text folder) : folder_(std::move(folder)) {}
-  Text ProgramPath() override { return folder_ + Separator() + u"rpoview"; }
-  // Working folders go into the test's own folder.
-  Text TempSetting() override { return folder_; }
-  Text FileVersion() override { return u"2.0.0.4"; }
-
- private:
-  Text folder_;
-};
-
 class StartupTest : public testing::Test {
  protected:
-  StartupResult Start(const std::vector<Text>& args) {
-    StartupServices services{platform, user,
-                             [this] {
-                               ++registrations;
-                               return registrationResult;
-                             },
-                             [] { return 1234567LL; }};
-    return FormCreate(services, args, state, table);
+  // A new window's start-up with `args`.
+  StartupOutcome Start(const std::vector<Text>& args) {
+    FormOptions options;
+    options.registerFileTypes = [this] {
+      ++registrations;
+      return registrationResult;
+    };
+    options.clockSeconds = [] { return 1234567LL; };
+    form.reset();
+    view = std::make_unique<test::FakeView>();
+    form = std::make_unique<TMainForm>(platform, *view, options);
+    if (!form->FormCreate(args)) return StartupOutcome::End;
+    const bool shown = std::find(view->log.begin(), view->log.end(), "ShowTable") != view->log.end();
+    return shown ? StartupOutcome::Opened : StartupOutcome::EmptyRun;
   }
-  // The archiver's file beside the program: "7zz" on Linux, "7zg.exe" on Windows.
   // The path as the caption shows it (Windows gives long names in their short form).
   Text ShortForm(const Text& path) {
     const Text shortPath = platform.ShortPath(path);
     return shortPath.empty() ? path : shortPath;
   }
+  // The archiver's file beside the program: "7zz" on Linux, "7zg.exe" on Windows.
   void AddArchiver() { dir.Write(ToUtf8(platform.ArchiverFileName()), ""); }
+  const FormState& state() const { return form->state(); }
+  const RecordTable& table() const { return form->table(); }
 
   test::TempDir dir;
-  ProgramInFolder platform{FromUtf8(dir.path().string())};
-  test::FakeUserSide user;
-  FormState state;
-  RecordTable table;
+  test::ProgramInFolder platform{FromUtf8(dir.path().string())};
+  std::unique_ptr<test::FakeView> view;
+  std::unique_ptr<TMainForm> form;
   int registrations = 0;
   bool registrationResult = true;
 };
@@ -61,71 +60,67 @@ TEST(JoinArguments, JoinsWithSingleBlanksAndTrims) {
 TEST_F(StartupTest, MissingArchiverEndsEveryRoadWithItsMessage) {
   const Text file = dir.Write("A.12F", "h|x\r\n1|2\r\n");
   for (const auto& args : std::vector<std::vector<Text>>{{file}, {}, {u"/nonexistent"}}) {
-    user.messages.clear();
-    EXPECT_EQ(Start(args).outcome, StartupOutcome::End);
-    ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0], u"Не найден файл " + FromUtf8(dir.path().string()) + platform.Separator() +
-                                    platform.ArchiverFileName() + u"\n Переустановите программу!");
+    EXPECT_EQ(Start(args), StartupOutcome::End);
+    ASSERT_EQ(view->messages.size(), 1u);
+    EXPECT_EQ(view->messages[0], u"Не найден файл " + FromUtf8(dir.path().string()) + platform.Separator() +
+                                     platform.ArchiverFileName() + u"\n Переустановите программу!");
   }
   EXPECT_EQ(registrations, 0);
-  EXPECT_EQ(table.ColCount(), 1);
+  EXPECT_EQ(table().ColCount(), 1);
 }
 
 TEST_F(StartupTest, NoArgumentRegistersAndReports) {
   AddArchiver();
-  EXPECT_EQ(Start({u"   "}).outcome, StartupOutcome::End);
+  EXPECT_EQ(Start({u"   "}), StartupOutcome::End);
   EXPECT_EQ(registrations, 1);
-  ASSERT_EQ(user.messages.size(), 1u);
-  EXPECT_EQ(user.messages[0],
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_EQ(view->messages[0],
             u"Расшерения файлов(00F-99F) зарегестрированны!\nДля запуска прогрммы в рабочем режиме необходимо указать "
             u"в качестве параметра файл РПО.");
 
-  user.messages.clear();
   registrationResult = false;
-  EXPECT_EQ(Start({}).outcome, StartupOutcome::End);
-  EXPECT_TRUE(user.messages.empty());
+  EXPECT_EQ(Start({}), StartupOutcome::End);
+  EXPECT_TRUE(view->messages.empty());
 }
 
 TEST_F(StartupTest, MissingFileAndFolderAreNotFound) {
   AddArchiver();
   const Text folder = FromUtf8(dir.path().string());
   for (const Text& path : {Text(u"/no/such/file.12F"), folder}) {
-    user.messages.clear();
-    EXPECT_EQ(Start({path}).outcome, StartupOutcome::End);
-    ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0], u"Файл " + path + u" не найден");
+    EXPECT_EQ(Start({path}), StartupOutcome::End);
+    ASSERT_EQ(view->messages.size(), 1u);
+    EXPECT_EQ(view->messages[0], u"Файл " + path + u" не найден");
   }
   // Two blanks in a row come back as one, so such a path is not found.
   dir.Write("a  b.12F", "h\r\n");
-  EXPECT_EQ(Start({dir.Path("a"), u"b.12F"}).outcome, StartupOutcome::End);
+  EXPECT_EQ(Start({dir.Path("a"), u"b.12F"}), StartupOutcome::End);
 }
 
 TEST_F(StartupTest, OpeningFillsTheTableAndTheCaption) {
   AddArchiver();
   const Text file = dir.Write("my file.12F", "h1|h2|h3\r\n1|2|3\r\n4|5|6\r\n");
-  const StartupResult result = Start({dir.Path("my"), u"file.12F"});
-  EXPECT_EQ(result.outcome, StartupOutcome::Opened);
-  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
-  EXPECT_EQ(state.SourceFile, file);
-  EXPECT_EQ(state.ColorR, 0xFFEBD7u);
-  EXPECT_EQ(state.ColorEC, 0xC3FFC3u);
-  EXPECT_EQ(table.ColCount(), 3);
-  EXPECT_EQ(table.RowCount(), 3);
-  EXPECT_EQ(user.panels[0], u"Всего строк: 3");
-  EXPECT_EQ(user.panels[1], u"Тек. строка: 2");
-  EXPECT_EQ(user.panels[2], u"Тип файла: текст");
+  EXPECT_EQ(Start({dir.Path("my"), u"file.12F"}), StartupOutcome::Opened);
+  EXPECT_EQ(view->caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
+  EXPECT_EQ(state().SourceFile, file);
+  EXPECT_EQ(state().ColorR, 0xFFEBD7u);
+  EXPECT_EQ(state().ColorEC, 0xC3FFC3u);
+  EXPECT_EQ(table().ColCount(), 3);
+  EXPECT_EQ(table().RowCount(), 3);
+  EXPECT_EQ(view->panels[0], u"Всего строк: 3");
+  EXPECT_EQ(view->panels[1], u"Тек. строка: 2");
+  EXPECT_EQ(view->panels[2], u"Тип файла: текст");
 }
 
 TEST_F(StartupTest, AnErrorInsideTheStartupIsShownAndTheWindowRunsEmpty) {
   AddArchiver();
   const Text file = dir.Write("bad.12F", "\xEF\xBB\xBF\xff");
-  const StartupResult result = Start({file});
-  EXPECT_EQ(result.outcome, StartupOutcome::EmptyRun);
-  ASSERT_EQ(user.errors.size(), 1u);
-  EXPECT_EQ(user.errors[0], u"No mapping for the Unicode character exists in the target multi-byte code page");
-  EXPECT_EQ(ErrorDisplayText(user.errors[0]).back(), u'.');
-  EXPECT_EQ(table.ColCount(), 1);
-  EXPECT_EQ(result.caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
+  EXPECT_EQ(Start({file}), StartupOutcome::EmptyRun);
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_EQ(view->errors[0], u"No mapping for the Unicode character exists in the target multi-byte code page");
+  EXPECT_EQ(ErrorDisplayText(view->errors[0]).back(), u'.');
+  EXPECT_EQ(table().ColCount(), 1);
+  EXPECT_EQ(view->caption, u"Просмотровщик файлов РПО 2.0.0.4 " + ShortForm(file));
+  EXPECT_FALSE(view->placement.has_value());
 }
 
 TEST(ErrorDisplayText, AddsAFullStopOnlyAfterCharactersAboveIt) {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "scripted_dialogs.h"
 #include "support/delegating_platform.h"
@@ -43,7 +43,7 @@ QByteArray WithFirstIdentifier(const QByteArray& sample, const QByteArray& ident
 
 }  // namespace
 
-using rpo::TMainForm;
+using rpo::QtMainWindow;
 
 class SaveFormTest : public QObject {
   Q_OBJECT
@@ -54,13 +54,13 @@ class SaveFormTest : public QObject {
   void aWorkingCopyThatCannotBeWrittenGoesToTheErrorDisplay();
   void closing_data();
   void closing();
-#ifdef RPOVIEW_STANDIN
+#if defined(RPOVIEW_STANDIN) && defined(RPOVIEW_7ZZ)
   void aFailedPackingIsFoundByTheTimerAndEnablesTheSaveButton();
 #endif
 
  private:
   // Opens a copy of the sample the way the program starts, then makes an edit.
-  void OpenSampleAndEdit(TMainForm& form);
+  void OpenSampleAndEdit(QtMainWindow& form);
 
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<rpo::Platform> platform_;
@@ -84,18 +84,18 @@ void SaveFormTest::init() {
   sample_ = ReadAll(source_);
 }
 
-void SaveFormTest::OpenSampleAndEdit(TMainForm& form) {
-  QVERIFY(form.FormCreate({rpo::FromQString(source_)}, {}));
+void SaveFormTest::OpenSampleAndEdit(QtMainWindow& form) {
+  QVERIFY(form.FormCreate({rpo::FromQString(source_)}));
   QVERIFY2(dialogs_.errors.isEmpty(), qPrintable(dialogs_.errors.join('\n')));
-  QVERIFY(QFile::exists(rpo::ToQString(form.state().WorkFile)));
-  form.table().SetCell(2, 1, u"RA000000001RU");
-  form.SpeedButton1->setEnabled(true);
+  QVERIFY(QFile::exists(rpo::ToQString(form.form().state().WorkFile)));
   form.show();
+  form.form().StringGrid1SetEditText(2, 1, u"RA000000001RU");
+  QVERIFY(form.SpeedButton1->isEnabled());
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 }
 
 void SaveFormTest::theSaveButtonWritesTheSourceAndStaysEnabled() {
-  TMainForm form(*platform_, dialogs_);
+  QtMainWindow form(*platform_, dialogs_);
   OpenSampleAndEdit(form);
 
   QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
@@ -106,14 +106,14 @@ void SaveFormTest::theSaveButtonWritesTheSourceAndStaysEnabled() {
 }
 
 void SaveFormTest::aWorkingCopyThatCannotBeWrittenGoesToTheErrorDisplay() {
-  TMainForm form(*platform_, dialogs_);
+  QtMainWindow form(*platform_, dialogs_);
   OpenSampleAndEdit(form);
-  QVERIFY(QDir(rpo::ToQString(form.state().WorkDir)).removeRecursively());
+  QVERIFY(QDir(rpo::ToQString(form.form().state().WorkDir)).removeRecursively());
 
   QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
 
   QCOMPARE(dialogs_.errors.size(), 1);
-  QVERIFY2(dialogs_.errors[0].contains(rpo::ToQString(form.state().WorkFile)), qPrintable(dialogs_.errors[0]));
+  QVERIFY2(dialogs_.errors[0].contains(rpo::ToQString(form.form().state().WorkFile)), qPrintable(dialogs_.errors[0]));
   QCOMPARE(ReadAll(source_), sample_);
   QVERIFY(form.SpeedButton1->isEnabled());
 }
@@ -136,11 +136,11 @@ void SaveFormTest::closing() {
   QFETCH(bool, closes);
   QFETCH(bool, saved);
   QFETCH(int, pauses);
-  TMainForm form(*platform_, dialogs_);
+  QtMainWindow form(*platform_, dialogs_);
   OpenSampleAndEdit(form);
   form.SpeedButton1->setEnabled(enabled);
   if (answer >= 0) dialogs_.answers = {static_cast<rpo::Answer>(answer)};
-  const QString workDir = rpo::ToQString(form.state().WorkDir);
+  const QString workDir = rpo::ToQString(form.form().state().WorkDir);
 
   QCOMPARE(form.close(), closes);
 
@@ -154,12 +154,24 @@ void SaveFormTest::closing() {
   QCOMPARE(form.SpeedButton1->isEnabled(), enabled);
 }
 
-#ifdef RPOVIEW_STANDIN
+#if defined(RPOVIEW_STANDIN) && defined(RPOVIEW_7ZZ)
 void SaveFormTest::aFailedPackingIsFoundByTheTimerAndEnablesTheSaveButton() {
-  TMainForm form(*platform_, dialogs_);
-  OpenSampleAndEdit(form);
-  form.state().IsArchive = true;
-  form.state().ArchiverPath = rpo::FromQString(QStringLiteral(RPOVIEW_STANDIN));
+  // The archiver beside the program is the stand-in: it hands the unpacking to the real 7zz, then
+  // fails the packing.
+  const QString archiver = temp_->path() + QStringLiteral("/program/7zz");
+  QFile::remove(archiver);
+  QVERIFY(QFile::link(QStringLiteral(RPOVIEW_STANDIN), archiver));
+  const QString archive = temp_->path() + QStringLiteral("/source/DEMO.13F");
+  QVERIFY(QFile::copy(QStringLiteral(RPOVIEW_SOURCE_DIR "/examples/DEMO.13F"), archive));
+  const QByteArray archiveBytes = ReadAll(archive);
+  qputenv("STANDIN_REAL", QByteArray(RPOVIEW_7ZZ));
+  QtMainWindow form(*platform_, dialogs_);
+  QVERIFY(form.FormCreate({rpo::FromQString(archive)}));
+  QVERIFY2(dialogs_.errors.isEmpty(), qPrintable(dialogs_.errors.join('\n')));
+  QVERIFY(form.form().state().IsArchive);
+  form.show();
+  form.form().StringGrid1SetEditText(2, 1, u"RA000000001RU");
+  qunsetenv("STANDIN_REAL");
   qputenv("STANDIN_EXIT", "3");
 
   QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
@@ -169,9 +181,9 @@ void SaveFormTest::aFailedPackingIsFoundByTheTimerAndEnablesTheSaveButton() {
   qunsetenv("STANDIN_EXIT");
 
   QCOMPARE(dialogs_.messages,
-           QStringList{QStringLiteral("Не удалось упаковать файл ") + rpo::ToQString(form.state().WorkFile) +
-                       QStringLiteral(" в архив ") + source_ + QStringLiteral(". Изменения не сохранены.")});
-  QCOMPARE(ReadAll(source_), sample_);
+           QStringList{QStringLiteral("Не удалось упаковать файл ") + rpo::ToQString(form.form().state().WorkFile) +
+                       QStringLiteral(" в архив ") + archive + QStringLiteral(". Изменения не сохранены.")});
+  QCOMPARE(ReadAll(archive), archiveBytes);
 }
 #endif
 

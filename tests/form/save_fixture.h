@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "form/saving.h"
 #include "platform/platform.h"
-#include "save/saving.h"
 #include "support/delegating_platform.h"
 #include "support/test_support.h"
 #ifdef RPOVIEW_STANDIN
