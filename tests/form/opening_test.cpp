@@ -303,7 +303,7 @@ class StandinOpeningTest : public OpeningTest {
 
 TEST_F(StandinOpeningTest, ArchiverReceivesEachPathAsOneArgument) {
   EXPECT_EQ(Open(source), OpenOutcome::Opened);
-  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n" + ToUtf8(source) + "\n-o" + workDir.string() + "\n--\n");
+  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n-spd\n" + ToUtf8(source) + "\n-o" + workDir.string() + "\n--\n");
   EXPECT_EQ(TableRows(), kRecordRows);
 }
 

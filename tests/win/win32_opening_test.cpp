@@ -74,7 +74,8 @@ TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
   EXPECT_EQ(user.panels[2], u"Тип файла: архив");
   const auto raw = test::Lines(Under(dir, u"raw.txt"));
   ASSERT_FALSE(raw.empty());
-  EXPECT_EQ(raw[0], u"\"" + state.ArchiverPath + u"\" x -y \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
+  EXPECT_EQ(raw[0],
+            u"\"" + state.ArchiverPath + u"\" x -y -spd \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
   EXPECT_TRUE(user.messages.empty());
 }
 

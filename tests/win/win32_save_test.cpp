@@ -61,8 +61,8 @@ TEST_F(Win32ArchiveSave, TheWorkingCopyIsWrittenAndPackedIntoTheSource) {
   AwaitPacking();
 
   const auto raw = test::Lines(rawLog);
-  ASSERT_EQ(raw.size(), 8u);
-  const Text parameters = u"a -tzip -y \"" + state.SourceFile + u"\" \"" + state.WorkFile + u"\"";
+  ASSERT_EQ(raw.size(), 9u);
+  const Text parameters = u"a -tzip -y -spd \"" + state.SourceFile + u"\" \"" + state.WorkFile + u"\"";
   ASSERT_GE(raw[0].size(), parameters.size());
   EXPECT_EQ(raw[0].substr(raw[0].size() - parameters.size()), parameters);
   EXPECT_EQ(raw[1].substr(0, 4 + programFolder.size()), u"cwd=" + programFolder);
