@@ -10,7 +10,7 @@
 #include "platform/user_side.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo::bench {
 namespace {
@@ -46,7 +46,7 @@ void BM_SaveReplace(benchmark::State& state) {
 
   const auto platform = CreateSystemPlatform();
   FormState form;
-  form.SourceFile = FromUtf8((folder / "DATA.12F").string());
+  form.SourceFile = form.SourcePath = FromUtf8((folder / "DATA.12F").string());
   form.WorkDir = FromUtf8((folder / "work").string());
   form.WorkFile = FromUtf8((folder / "work" / "DATA.12F").string());
   RecordTable table;

@@ -10,7 +10,7 @@
 #include "table/display_text.h"
 #include "table/record_table.h"
 #include "table/row_colour.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo {
 

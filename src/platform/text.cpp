@@ -52,4 +52,14 @@ Text Trim(TextView text) {
   return Text(text.substr(begin, end - begin));
 }
 
+Text FolderPart(TextView path, TextView separators) {
+  const size_t at = path.find_last_of(separators);
+  return at == TextView::npos ? Text() : Text(path.substr(0, at + 1));
+}
+
+Text FileNamePart(TextView path, TextView separators) {
+  const size_t at = path.find_last_of(separators);
+  return Text(at == TextView::npos ? path : path.substr(at + 1));
+}
+
 }  // namespace rpo

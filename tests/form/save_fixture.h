@@ -22,7 +22,7 @@
 #endif
 #include "table/record_file.h"
 #include "table/record_table.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo::test {
 
@@ -60,7 +60,7 @@ class SaveFixture : public testing::Test {
   static constexpr char kChangedMark[] = "Изменен";
 
   void OpenPlain(const std::string& bytes, const std::string& name = "DATA.12F") {
-    state.SourceFile = dir.Write("source/" + name, bytes);
+    state.SourceFile = state.SourcePath = dir.Write("source/" + name, bytes);
     state.WorkDir = dir.Path("Tmp4711");
     state.WorkFile = dir.Write("Tmp4711/" + name, bytes);
     state.IsArchive = false;
@@ -70,7 +70,7 @@ class SaveFixture : public testing::Test {
 #ifdef RPOVIEW_7ZZ
   // An archive `name` that holds the record file under the same name and a further entry.
   void OpenArchive(const std::string& recordBytes, const std::string& name = "PACK.12F") {
-    state.SourceFile = dir.Path("source/" + name);
+    state.SourceFile = state.SourcePath = dir.Path("source/" + name);
     const Text packed = dir.Write("packing/" + name, recordBytes);
     const Text other = dir.Write("packing/" + kOtherEntry, kOtherBytes);
     RunToEnd(platform->StartPacking(SevenZip(), state.SourceFile, packed));

@@ -7,7 +7,7 @@
 #include "table/record_table.h"
 #include "win_test_support.h"
 #include "work/delete_folder.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo {
 namespace {
@@ -45,7 +45,7 @@ class Win32Opening : public testing::Test {
 };
 
 TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
-  state.SourceFile = Under(dir, u"Данные\\Файл РПО.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Данные\\Файл РПО.12F");
   test::WriteBytes(state.SourceFile, records);
 
   ASSERT_EQ(Open(), OpenOutcome::Opened);
@@ -61,7 +61,7 @@ TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
 }
 
 TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
-  state.SourceFile = Under(dir, u"Архивы с данными\\Мой архив.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Архивы с данными\\Мой архив.12F");
   test::WriteBytes(state.SourceFile, "PK\x03\x04");
   const Text prepared = Under(dir, u"готовый\\Мой архив.12F");
   test::WriteBytes(prepared, records);
@@ -80,7 +80,7 @@ TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
 }
 
 TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
-  state.SourceFile = Under(dir, u"Мой архив.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Мой архив.12F");
   test::WriteBytes(state.SourceFile, "PK\x03\x04");
   const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
   user.cancelWaits = true;

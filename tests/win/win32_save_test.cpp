@@ -9,7 +9,7 @@
 #include "table/record_file.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo {
 namespace {
@@ -42,6 +42,7 @@ class Win32ArchiveSave : public testing::Test {
   ScopedVariable rawLogSetting{u"STANDIN_RAW_LOG", rawLog};
   test::FakeUserSide user;
   FormState state{.SourceFile = Under(dir, u"Исходная папка\\Мой архив.12F"),
+                  .SourcePath = Under(dir, u"Исходная папка\\Мой архив.12F"),
                   .WorkDir = Under(dir, u"Tmp42"),
                   .WorkFile = Under(dir, u"Tmp42\\Мой архив.12F"),
                   .ArchiverPath = programFolder + u"\\7zg.exe",

@@ -127,31 +127,6 @@ TEST_F(RunArchiverTest, NamesReachTheArchiverAsFullPathsWithWildcardsOff) {
 
 // --- The real archiver -------------------------------------------------------------------------------
 
-// A ZIP archive of one stored entry, its name given as bytes and marked as UTF-8 or not, as archivers
-// on Windows write it (in the OEM code page, CP866 on a Russian system).
-std::string StoredZip(const std::string& name, const std::string& data, bool utf8Flag) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : data) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  crc = ~crc;
-  auto u16 = [](uint32_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
-  auto u32 = [&](uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
-  const auto size = static_cast<uint32_t>(data.size());
-  const auto nameSize = static_cast<uint32_t>(name.size());
-  const uint32_t flags = utf8Flag ? 0x0800 : 0;
-  const std::string local = u32(0x04034b50) + u16(20) + u16(flags) + u16(0) + u16(0) + u16(0x21) + u32(crc) +
-                            u32(size) + u32(size) + u16(nameSize) + u16(0) + name + data;
-  const std::string central = u32(0x02014b50) + u16(20) + u16(20) + u16(flags) + u16(0) + u16(0) + u16(0x21) +
-                              u32(crc) + u32(size) + u32(size) + u16(nameSize) + u16(0) + u16(0) + u16(0) + u16(0) +
-                              u32(0) + u32(0) + name;
-  const std::string end = u32(0x06054b50) + u16(0) + u16(0) + u16(1) + u16(1) +
-                          u32(static_cast<uint32_t>(central.size())) + u32(static_cast<uint32_t>(local.size())) +
-                          u16(0);
-  return local + central + end;
-}
-
 const std::string kRecords = "N|ID|\xD1\xF3\xEC\xEC\xE0\r\n1|RA123456789RU|10\r\n2|EA123456789RU|3\r\n";
 
 std::vector<std::string> FileNames(const fs::path& folder) {
@@ -187,7 +162,7 @@ class RealArchiver : public testing::Test {
 };
 
 TEST_F(RealArchiver, AWholeArchiveIsUnpacked) {
-  const fs::path archive = Write("DATA.12F", StoredZip("DATA.12F", kRecords, false));
+  const fs::path archive = Write("DATA.12F", test::StoredZip("DATA.12F", kRecords, false));
   const UnpackResult result = Unpack(archive);
   EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked);
   EXPECT_EQ(test::ReadBytes(folder / "DATA.12F"), kRecords);
@@ -218,7 +193,7 @@ const DamagedArchive kDamaged[] = {
      [](const std::optional<std::string>& left) { EXPECT_EQ(left, std::string()); }},
     {"Truncated",
      [](const fs::path&) {
-       const std::string whole = StoredZip("DATA.12F", kRecords, false);
+       const std::string whole = test::StoredZip("DATA.12F", kRecords, false);
        return whole.substr(0, 30 + 8 + kRecords.size() / 2);
      },
      // A cut copy: the first half of the records.
@@ -229,7 +204,7 @@ const DamagedArchive kDamaged[] = {
      }},
     {"CrcError",
      [](const fs::path&) {
-       std::string bytes = StoredZip("DATA.12F", kRecords, false);
+       std::string bytes = test::StoredZip("DATA.12F", kRecords, false);
        bytes[30 + 8 + 5] ^= 0x20;  // a byte of the stored data
        return bytes;
      },
@@ -269,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, DamagedArchives, testing::ValuesIn(kDamaged),
 // A slow unpacking cancelled on the notice: the archiver is ended and waited for, so nothing more
 // appears in the working folder afterwards.
 TEST_F(RealArchiver, ACancelledSlowUnpackingEndsTheArchiver) {
-  const fs::path archive = Write("DATA.12F", StoredZip("DATA.12F", kRecords, false));
+  const fs::path archive = Write("DATA.12F", test::StoredZip("DATA.12F", kRecords, false));
   test::StandinSettings env;
   env.Set("STANDIN_SLEEP_MS", "500");
   env.Set("STANDIN_REAL", test::SystemArchiver().string());
@@ -284,15 +259,15 @@ TEST_F(RealArchiver, ACancelledSlowUnpackingEndsTheArchiver) {
 
 // "a*.13F" beside "abc.13F": only the archive of that very name is unpacked.
 TEST_F(RealArchiver, AnArchiveNamedLikeAWildcardIsOnlyItself) {
-  const fs::path archive = Write("a*.13F", StoredZip("a*.13F", kRecords, false));
-  Write("abc.13F", StoredZip("OTHER.12F", "another archive's records\r\n", false));
+  const fs::path archive = Write("a*.13F", test::StoredZip("a*.13F", kRecords, false));
+  Write("abc.13F", test::StoredZip("OTHER.12F", "another archive's records\r\n", false));
   EXPECT_EQ(Unpack(archive).outcome, UnpackOutcome::Unpacked);
   EXPECT_EQ(FileNames(folder), std::vector<std::string>{"a*.13F"});
 }
 
 // A name that 7-Zip would take for a switch, even given as a relative path.
 TEST_F(RealArchiver, AnArchiveNamedLikeASwitchIsUnpacked) {
-  Write("-h.13F", StoredZip("-h.13F", kRecords, false));
+  Write("-h.13F", test::StoredZip("-h.13F", kRecords, false));
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   const UnpackResult result = RunArchiver(platform, user, archiver, u"-h.13F", u"Tmp42", std::chrono::seconds(60));
@@ -305,7 +280,7 @@ TEST_F(RealArchiver, AnArchiveNamedLikeASwitchIsUnpacked) {
 // and the listed name opens again.
 TEST_F(RealArchiver, NamesThatAreNotUtf8SurviveTheUnpacking) {
   const std::string cp866 = "\x84\xA0\xAD\xAD\xEB\xA5.12F";  // "Данные.12F"
-  const fs::path archive = Write("\xC0\xF0\xF5\xE8\xE2.12F", StoredZip(cp866, kRecords, false));
+  const fs::path archive = Write("\xC0\xF0\xF5\xE8\xE2.12F", test::StoredZip(cp866, kRecords, false));
   ASSERT_EQ(Unpack(archive).outcome, UnpackOutcome::Unpacked);
   ASSERT_EQ(FileNames(folder), std::vector<std::string>{cp866});
 
@@ -325,7 +300,7 @@ TEST_F(RealArchiver, NamesThatAreNotUtf8SurviveTheUnpacking) {
 
 // The packing too takes the working copy's name as that one file: "a*.13F" never adds "abc.13F".
 TEST_F(RealArchiver, PackingTakesAWildcardNameAsThatOneFile) {
-  const fs::path archive = Write("source/a*.13F", StoredZip("a*.13F", "old\r\n", false));
+  const fs::path archive = Write("source/a*.13F", test::StoredZip("a*.13F", "old\r\n", false));
   Write("Tmp42/a*.13F", kRecords);
   Write("Tmp42/abc.13F", "not to be packed\r\n");
   const auto packing =

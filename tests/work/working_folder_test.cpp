@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -33,6 +34,21 @@ std::vector<unsigned> Draws(std::mt19937::result_type seed, int count) {
   return numbers;
 }
 
+// What a run keeps of its working folder.
+struct RunState {
+  std::mt19937 Random;
+  Text WorkDir;
+  std::unique_ptr<OwnershipLock> WorkDirLock;
+};
+
+void SetUpWorkingFolder(Platform& platform, RunState& state) {
+  state.WorkDirLock = SetUpWorkingFolder(platform, state.Random, state.WorkDir);
+}
+
+void RemoveWorkingFolder(Platform& platform, RunState& state) {
+  RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
+}
+
 class WorkingFolderTest : public testing::Test {
  protected:
   WorkingFolderTest() {
@@ -44,7 +60,7 @@ class WorkingFolderTest : public testing::Test {
   test::TempDir dir{"rpo work тест"};
   Text temp = FromUtf8((dir.path() / "Врем енная").string());
   test::TempSettingPlatform platform;
-  FormState state;
+  RunState state;
   const std::vector<unsigned> draws = Draws(kSeed, 2);
   const std::string first = "Tmp" + std::to_string(draws[0]);
   const std::string second = "Tmp" + std::to_string(draws[1]);

@@ -199,11 +199,6 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   return std::make_unique<PosixChild>(pid);
 }
 
-Text FolderPart(const Text& path) {
-  const size_t slash = path.rfind(u'/');
-  return slash == Text::npos ? Text() : path.substr(0, slash + 1);
-}
-
 class PosixPlatform final : public Platform {
  public:
   char16_t Separator() const override { return u'/'; }
@@ -371,7 +366,7 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
     const Text program = AbsolutePath(archiver);
     return Spawn(program, {u"a", u"-tzip", u"-y", u"-spd", AbsolutePath(archive), AbsolutePath(file)},
-                 FolderPart(program));
+                 FolderPart(program, u"/"));
   }
 
   void DecodeAnsi(std::string_view bytes, Text& out) override { Ansi().Decode(bytes, out); }

@@ -115,11 +115,6 @@ class Win32Child final : public ChildProcess {
 
 DWORD Attributes(const Text& path) { return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path)); }
 
-Text FolderPart(const Text& path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == Text::npos ? Text() : path.substr(0, slash + 1);
-}
-
 bool CopyInto(HANDLE from, HANDLE to) {
   std::string buffer(1 << 20, '\0');
   for (;;) {
@@ -257,7 +252,7 @@ class Win32Platform final : public Platform {
     const Handle in(::CreateFileW(Wide(replacement), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in.valid() || !IsDiskFile(in.get())) return false;
-    const Text folder = FolderPart(target);
+    const Text folder = FolderPart(target, u"\\/");
     RemoveStaleTemporaries(folder);
     if (exists) {
       // Opening the old file for writing asks the system whether this user may write it at all, as the
@@ -426,7 +421,7 @@ class Win32Platform final : public Platform {
     const std::wstring program = WideString(archiver);
     const std::wstring parameters =
         WideString(u"a -tzip -y -spd " + Quoted(AbsolutePath(archive)) + u" " + Quoted(AbsolutePath(file)));
-    const std::wstring folder = WideString(FolderPart(archiver));
+    const std::wstring folder = WideString(FolderPart(archiver, u"\\/"));
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // Keep the process handle for the wait and the exit code; a failure is the program's to report.
