@@ -1,12 +1,28 @@
 #include "platform/posix/posix_support.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 namespace rpo::posix {
+
+pid_t SpawnQuietly(const std::vector<char*>& argv, char* const* envp, const std::string& folder, bool searchPath,
+                   int& error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  error = searchPath ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp)
+                     : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
 
 void Descriptor::Reset(int fd) {
   if (fd_ >= 0) ::close(fd_);

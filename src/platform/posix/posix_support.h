@@ -1,8 +1,11 @@
 #pragma once
 
 // Pieces of the POSIX platform shared by its files, and reached by its tests.
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -28,6 +31,12 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// Starts `argv[0]` (looked up in PATH when `searchPath`) with standard input, output and error on
+// /dev/null, in `folder` unless it is empty, with the environment `envp`. The new process's id, or
+// -1 with the start's error number in `error`.
+pid_t SpawnQuietly(const std::vector<char*>& argv, char* const* envp, const std::string& folder, bool searchPath,
+                   int& error);
 
 // Copies the rest of `from` to `to` at their file positions; false on a read or write error.
 bool CopyInto(int from, int to);
