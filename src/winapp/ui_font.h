@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+namespace rpo::winapp {
+
+// The window's font: Tahoma, 8 points, at the given pixels per inch. The caller deletes it.
+HFONT CreateFormFont(int dpi);
+
+}  // namespace rpo::winapp
