@@ -358,7 +358,7 @@ void Grid::OpenEditor(std::optional<wchar_t> typed) {
   RECT cell = CellRect(current_);
   // Inside the grid lines, and never wider than the window: a column may be millions of pixels wide.
   RECT rect{std::max(cell.left, -1L), cell.top, std::min(cell.right - 1, client.right), cell.bottom - 1};
-  editor_.Open(current_, rect, table_.Cell(current_.col, current_.row), font_ != nullptr ? font_ : ownFont_);
+  editor_.Open(current_, rect, table_.Cell(current_.col, current_.row), Font());
   if (typed) editor_.Type(*typed);
 }
 

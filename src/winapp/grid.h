@@ -113,6 +113,8 @@ class Grid final : private CellEditor::Host {
   void PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCells);
   void EnsureBackBuffer(HDC dc, int width, int height);
   void ReleaseBackBuffer();
+  // The font set with WM_SETFONT, or the form's font of our own.
+  HFONT Font();
 
   HWND hwnd_ = nullptr;
   const RecordTable& table_;

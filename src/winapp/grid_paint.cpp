@@ -58,8 +58,7 @@ void Grid::Paint() {
     EndPaint(hwnd_, &ps);
     return;
   }
-  if (font_ == nullptr && ownFont_ == nullptr) ownFont_ = CreateFormFont(dpi_);
-  const HGDIOBJ oldFont = SelectObject(backDc_, font_ != nullptr ? font_ : ownFont_);
+  const HGDIOBJ oldFont = SelectObject(backDc_, Font());
   const RECT& area = ps.rcPaint;
 
   int paintedRows = 0;
@@ -169,6 +168,12 @@ void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCel
       ++paintedCells;
     }
   }
+}
+
+HFONT Grid::Font() {
+  if (font_ != nullptr) return font_;
+  if (ownFont_ == nullptr) ownFont_ = CreateFormFont(dpi_);
+  return ownFont_;
 }
 
 void Grid::EnsureBackBuffer(HDC dc, int width, int height) {
