@@ -20,6 +20,10 @@ constexpr int64_t kFarAway = int64_t{1} << 24;
 
 LONG Near(int64_t v) { return static_cast<LONG>(std::clamp(v, -kFarAway, kFarAway)); }
 
+// A column's span on the screen: its designed width scaled to the screen's pixels per inch, and its
+// grid line. In 64 bits: the table's widths go up to the largest int.
+int64_t SpanFor(int designedWidth, int dpi) { return int64_t{designedWidth} * dpi / 96 + 1; }
+
 }  // namespace
 
 Grid::Grid(HWND parent, int id, const RecordTable& table, GridEvents& events)
@@ -174,8 +178,7 @@ void Grid::TableChanged() {
     // Columns the grid has sized keep their width; new ones take the table's.
     std::vector<int64_t> spans(static_cast<size_t>(cols));
     for (int c = 0; c < cols; ++c) {
-      spans[static_cast<size_t>(c)] =
-          c < columns_.Count() ? columns_.Span(c) : MulDiv(table_.ColWidth(c), dpi_, 96) + int64_t{1};
+      spans[static_cast<size_t>(c)] = c < columns_.Count() ? columns_.Span(c) : SpanFor(table_.ColWidth(c), dpi_);
     }
     columns_.Assign(spans);
   }
@@ -214,8 +217,7 @@ void Grid::ScrollRowToTop(int row) {
 
 void Grid::SetColumnWidths() {
   std::vector<int64_t> spans(static_cast<size_t>(std::max(table_.ColCount(), 1)));
-  for (size_t c = 0; c < spans.size(); ++c)
-    spans[c] = MulDiv(table_.ColWidth(static_cast<int>(c)), dpi_, 96) + int64_t{1};
+  for (size_t c = 0; c < spans.size(); ++c) spans[c] = SpanFor(table_.ColWidth(static_cast<int>(c)), dpi_);
   columns_.Assign(spans);
   scrollX_ = std::clamp<int64_t>(scrollX_, 0, MaxScrollX());
   UpdateScrollBars();

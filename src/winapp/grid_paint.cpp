@@ -84,7 +84,8 @@ void Grid::PaintHeader(HDC dc, const RECT& area) {
   for (int y = 0; y < height - 1; ++y) {
     Fill(dc, RECT{strip.left, y, strip.right, y + 1}, Blend(from, to, y, std::max(height - 2, 1)));
   }
-  const COLORREF line = GetSysColor(COLOR_BTNSHADOW);
+  // Lines a shade lighter than the button shadow, as a flat header has them.
+  const COLORREF line = Blend(face, GetSysColor(COLOR_BTNSHADOW), 2, 3);
   Fill(dc, RECT{strip.left, height - 1, strip.right, height}, line);
 
   SetBkMode(dc, TRANSPARENT);

@@ -256,6 +256,9 @@ class HostWindow final : public GridEvents {
  public:
   void Ready() {
     Poll();
+    Text columns;
+    for (int c = 0; c < table_.ColCount(); ++c) columns += u" " + Decimal(grid_->ColumnSpan(c));
+    log_.Line(u"columns" + columns);
     log_.Line(u"ready rows=" + Decimal(table_.RowCount()) + u" cols=" + Decimal(table_.ColCount()));
     if (options_.paintStats) PostMessageW(hwnd_, kRunPaintStats, 0, 0);
   }
