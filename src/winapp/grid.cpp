@@ -286,16 +286,27 @@ void Grid::UpdateScrollBars() {
   for (int pass = 0; pass < 3; ++pass) {
     const RECT before = Client();
     const int lastTop = std::max(rows_.MaxTopByHand(before.bottom), rows_.top);
-    const ScrollBarSettings v = ScrollScale(lastTop - 1, FullRows()).Settings(rows_.top - 1);
-    SCROLLINFO vi{sizeof vi, SIF_RANGE | SIF_PAGE | SIF_POS, 0, v.max, static_cast<UINT>(v.page), v.pos, 0};
-    SetScrollInfo(hwnd_, SB_VERT, &vi, TRUE);
+    SetBar(SB_VERT, ScrollScale(lastTop - 1, FullRows()).Settings(rows_.top - 1), vBar_);
     scrollX_ = std::clamp<int64_t>(scrollX_, 0, MaxScrollX());
-    const ScrollBarSettings h = ScrollScale(MaxScrollX(), std::max<LONG>(Client().right, 1)).Settings(scrollX_);
-    SCROLLINFO hi{sizeof hi, SIF_RANGE | SIF_PAGE | SIF_POS, 0, h.max, static_cast<UINT>(h.page), h.pos, 0};
-    SetScrollInfo(hwnd_, SB_HORZ, &hi, TRUE);
+    SetBar(SB_HORZ, ScrollScale(MaxScrollX(), std::max<LONG>(Client().right, 1)).Settings(scrollX_), hBar_);
     const RECT after = Client();
     if (EqualRect(&before, &after)) break;
   }
+}
+
+void Grid::SetBar(int bar, const ScrollBarSettings& settings, std::optional<ScrollBarSettings>& last) {
+  if (last == settings) return;
+  // A move alone sets the position alone.
+  const bool moveOnly = last && last->max == settings.max && last->page == settings.page;
+  SCROLLINFO info{sizeof info,
+                  moveOnly ? UINT{SIF_POS} : UINT{SIF_RANGE | SIF_PAGE | SIF_POS},
+                  0,
+                  settings.max,
+                  static_cast<UINT>(settings.page),
+                  settings.pos,
+                  0};
+  SetScrollInfo(hwnd_, bar, &info, TRUE);
+  last = settings;
 }
 
 void Grid::ScrollTo(int top, int64_t scrollX) {

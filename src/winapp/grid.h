@@ -8,6 +8,7 @@
 #include "winapp/cell_editor.h"
 #include "winapp/grid_events.h"
 #include "winapp/grid_layout.h"
+#include "winapp/scroll_scale.h"
 
 namespace rpo {
 class RecordTable;
@@ -84,6 +85,7 @@ class Grid final : private CellEditor::Host {
   int FullRows() const;
   int64_t MaxScrollX() const;
   void UpdateScrollBars();
+  void SetBar(int bar, const ScrollBarSettings& settings, std::optional<ScrollBarSettings>& last);
   void ScrollTo(int top, int64_t scrollX);
   void ScrollToShow(CellPos cell);
   // The user's move: `extend` keeps the selection's anchor; reported when the cell changes.
@@ -128,6 +130,9 @@ class Grid final : private CellEditor::Host {
   COLORREF colorEC_ = kDefaultColorEC;
   bool busy_ = false;
 
+  // What the scroll bars were last set to: setting a bar redraws it, which is dear under Wine.
+  std::optional<ScrollBarSettings> vBar_;
+  std::optional<ScrollBarSettings> hBar_;
   ColumnLayout columns_;
   RowLayout rows_;
   int64_t scrollX_ = 0;

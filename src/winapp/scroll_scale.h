@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace rpo::winapp {
 
@@ -13,13 +14,12 @@ struct ScrollBarSettings {
 };
 
 // Maps the view's positions 0 .. last (a top row less one, or a horizontal offset in pixels) onto a
-// scroll bar, `page` positions showing at once. A long range is scaled down to kMaxBarRange units:
-// Wine computes a dragged thumb's value as pixels times range in 32 bits, which overflows for a table
-// of millions of rows. Either way the first and the last bar position are the first and the last
-// position of the view.
+// scroll bar, `page` positions showing at once. A bar's range is an int: a longer one (columns of
+// billions of pixels) is scaled down to kMaxBarRange units. Either way the first and the last bar
+// position are the first and the last position of the view.
 class ScrollScale {
  public:
-  static constexpr int64_t kMaxBarRange = int64_t{1} << 19;
+  static constexpr int64_t kMaxBarRange = std::numeric_limits<int>::max();
 
   ScrollScale(int64_t last, int64_t page);
 

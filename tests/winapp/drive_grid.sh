@@ -100,9 +100,9 @@ cell() { click "$(cx "$1")" "$(cy "$2")" "${3:-1}"; }
 # is "Письмо заказное" on even rows, "Бандероль" on odd ones.
 kind() { if (($1 % 2 == 0)); then echo "Письмо заказное"; else echo "Бандероль"; fi; }
 
-echo "== the grid over 200,000 generated records"
-start_host grid --rows 200000 || exit 1
-check "the window shows 200,001 rows" grep -q -x 'ready rows=200001 cols=4' "$log"
+echo "== the grid over a million generated records"
+start_host grid --rows 1000000 || exit 1
+check "the window shows 1,000,001 rows" grep -q -x 'ready rows=1000001 cols=4' "$log"
 shot 01-start
 
 cell 2 0
@@ -171,9 +171,9 @@ sleep 0.3
 moved=$(lastlog "current col=0 row=" | sed 's/.*row=//')
 check "PgDn moves a page (to row $moved)" test "${moved:-0}" -gt 10
 xdotool key ctrl+End
-check "Ctrl+End goes to the last record" waitlog "current col=3 row=200000"
+check "Ctrl+End goes to the last record" waitlog "current col=3 row=1000000"
 xdotool key Home
-check "Home goes to the first column" waitlog "current col=0 row=200000"
+check "Home goes to the first column" waitlog "current col=0 row=1000000"
 shot 05-last-row
 xdotool key ctrl+Home
 check "Ctrl+Home goes back to the first record" waitlog "current col=0 row=1"
