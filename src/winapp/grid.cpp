@@ -172,7 +172,9 @@ LRESULT Grid::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 // --- What the program tells it ---------------------------------------------------------------------
 
 void Grid::TableChanged() {
-  if (editor_.IsOpen()) CloseEditor(true);
+  // An editor open while the table changed under it goes without a last hand-over: its cell may hold
+  // another record now, and what it had was handed over as it was typed.
+  editor_.Discard();
   const int cols = std::max(table_.ColCount(), 1);
   if (columns_.Count() != cols) {
     // Columns the grid has sized keep their width; new ones take the table's.
@@ -216,6 +218,7 @@ void Grid::ScrollRowToTop(int row) {
 }
 
 void Grid::SetColumnWidths() {
+  if (editor_.IsOpen()) CloseEditor(true);
   std::vector<int64_t> spans(static_cast<size_t>(std::max(table_.ColCount(), 1)));
   for (size_t c = 0; c < spans.size(); ++c) spans[c] = SpanFor(table_.ColWidth(static_cast<int>(c)), dpi_);
   columns_.Assign(spans);

@@ -119,13 +119,26 @@ void Grid::PaintHeader(HDC dc, const RECT& area) {
 void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCells) {
   const int rowH = rows_.rowHeight;
   const COLORREF window = GetSysColor(COLOR_WINDOW);
-  const COLORREF palette[] = {colorR_,
-                              colorEC_,
-                              window,
-                              GetSysColor(COLOR_WINDOWTEXT),
-                              GetSysColor(COLOR_HIGHLIGHT),
-                              GetSysColor(COLOR_HIGHLIGHTTEXT)};
-  const auto colour = [&](CellColour c) { return palette[static_cast<int>(c)]; };
+  const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  const auto colour = [&](CellColour c) {
+    switch (c) {
+      case CellColour::ColorR:
+        return colorR_;
+      case CellColour::ColorEC:
+        return colorEC_;
+      case CellColour::Window:
+        return window;
+      case CellColour::WindowText:
+        return windowText;
+      case CellColour::Highlight:
+        return highlight;
+      case CellColour::HighlightText:
+        return highlightText;
+    }
+    return window;
+  };
 
   const int first = rows_.top + std::max(0, static_cast<int>(area.top) - rowH) / rowH;
   const int last = static_cast<int>(std::min<int64_t>(

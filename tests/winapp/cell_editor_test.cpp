@@ -184,6 +184,15 @@ TEST_F(CellEditorTest, FinishingEditingFromTheProgramCommits) {
   EXPECT_EQ(events_.lines.size(), 2U);
 }
 
+TEST_F(CellEditorTest, ATableChangedUnderAnOpenEditorGetsNoLastHandOver) {
+  // A sort while editing: the editor's cell may hold another record now.
+  OpenBySecondClick({3, 4});
+  Char(L'x');
+  grid_->TableChanged();
+  EXPECT_FALSE(grid_->Editing());
+  EXPECT_EQ(events_.lines, (Lines{"text 3,4 'x'"}));
+}
+
 TEST_F(CellEditorTest, ScrollingEndsTheEdit) {
   OpenBySecondClick({0, 2});
   SendMessageW(grid_->Window(), WM_VSCROLL, SB_LINEDOWN, 0);

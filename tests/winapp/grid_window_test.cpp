@@ -166,5 +166,28 @@ TEST_F(GridWindowTest, AScreenOfCellsIsPaintedThroughAColumnMillionsOfPixelsWide
   EXPECT_EQ(grid_->LastPaint().cells, grid_->LastPaint().rows);  // one column in view
 }
 
+TEST_F(GridWindowTest, TheBusyCursorShowsOverTheGridUntilItIsTurnedOff) {
+  const auto cursorOverGrid = [&] {
+    SendMessageW(grid_->Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(grid_->Window()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  grid_->SetBusy(true);
+  EXPECT_EQ(cursorOverGrid(), wait);
+  grid_->SetBusy(false);
+  EXPECT_NE(cursorOverGrid(), wait);
+}
+
+TEST_F(GridWindowTest, ADenserScreenScalesRowsAndColumns) {
+  const int64_t span = grid_->ColumnSpan(1);
+  grid_->SetDpi(192);
+  EXPECT_EQ(grid_->RowHeight(), 2 * 18 + 1);
+  EXPECT_EQ(grid_->ColumnSpan(1), 2 * (span - 1) + 1);
+  grid_->SetDpi(96);
+  EXPECT_EQ(grid_->RowHeight(), 19);
+  EXPECT_EQ(grid_->ColumnSpan(1), span);
+}
+
 }  // namespace
 }  // namespace rpo::winapp::test
