@@ -202,6 +202,10 @@ check "dragging a header border sizes the column" waitlog "span col=1 width=$((s
 sleep 0.3
 check "... and is no header click" test "$(grep -c '^header-click' "$log")" = 1
 shot 07-resized
+# The save button, enabled by the edits, and its hint.
+xdotool mousemove $((ox + 292 + 20)) $((oy + 10)) sleep 0.2 mousemove $((ox + 292 + 22)) $((oy + 11))
+sleep 1.5
+shot 08-save-hint
 stop_host
 
 echo "== dialogs"
@@ -241,14 +245,14 @@ start_probe() {
   click $((bx + 6)) $((by + 6))
 }
 probe_title='^Внемание!$'
-dialog ask-yesno Escape "answer No" 08-question-yes-no
+dialog ask-yesno Escape "answer No" 09-question-yes-no
 dialog ask-yesnocancel Escape "answer Cancel"
-dialog ask-yesnocancel Return "answer Yes" 09-question-yes-no-cancel
+dialog ask-yesnocancel Return "answer Yes" 10-question-yes-no-cancel
 probe_title='^grid_host$'
-dialog message Return "message closed" 10-message
-dialog error Return "error closed" 11-error
+dialog message Return "message closed" 11-message
+dialog error Return "error closed" 12-error
 start_probe wait 20000
-shot 12-wait-notice
+shot 13-wait-notice
 xdotool key Return  # the notice's Cancel button has the focus
 check "Cancel on the wait notice ends the wait, the owner disabled meanwhile" \
   waitlog "wait cancelled owner-disabled=1 owner-enabled-after=1"

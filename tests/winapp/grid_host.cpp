@@ -22,6 +22,7 @@
 #include "winapp/clipboard.h"
 #include "winapp/dialogs.h"
 #include "winapp/grid.h"
+#include "winapp/hints.h"
 #include "winapp/pictures.h"
 #include "winapp/ui_font.h"
 #include "winapp/wait_notice.h"
@@ -219,6 +220,9 @@ class HostWindow final : public GridEvents {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveId)), instance, nullptr);
     MakeFlat(save_);
     EnableWindow(save_, FALSE);
+    hints_ = std::make_unique<Hints>(hwnd_);
+    hints_->Add(search_, u"Введите ШПИ для поиска");
+    hints_->Add(save_, u"Сохранить");
     grid_ = std::make_unique<Grid>(hwnd_, kGridId, table_, *this);
     for (HWND control : {search_, grid_->Window()}) {
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -321,6 +325,7 @@ class HostWindow final : public GridEvents {
   EventLog& log_;
   RecordTable table_;
   std::unique_ptr<Grid> grid_;
+  std::unique_ptr<Hints> hints_;
   SaveButtonPictures pictures_;
   HWND hwnd_ = nullptr;
   HWND search_ = nullptr;
