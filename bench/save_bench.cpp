@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "bench_data.h"
+#include "form/saving.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
-#include "save/saving.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "work/form_state.h"
 
@@ -50,7 +50,7 @@ void BM_SaveReplace(benchmark::State& state) {
   form.WorkDir = FromUtf8((folder / "work").string());
   form.WorkFile = FromUtf8((folder / "work" / "DATA.12F").string());
   RecordTable table;
-  table.Fill(ReadLines(*platform, form.WorkFile));
+  table.Fill(ReadRecordFile(*platform, form.WorkFile));
   table.SetCell(2, 1, u"RA123456789RU");
   SilentUser user;
   Saving saving(*platform, user, form, table);

@@ -18,6 +18,7 @@ packages=(
   clang clang-tidy clang-format libclang-rt-14-dev
   xvfb xauth xdotool xclip imagemagick fonts-dejavu-core fonts-liberation2
   7zip xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-bin
+  dpkg-dev file  # the Debian package: dpkg-shlibdeps finds its library dependencies
 )
 if [ "$want_windows" = 1 ]; then
   # locales: ru_RU for the Wine run; fonts-wine: Wine's Tahoma; the X tools drive the Windows window

@@ -7,6 +7,7 @@
 
 #include "app/grid_model.h"
 #include "app/qt_text.h"
+#include "table/display_text.h"
 #include "table/record_table.h"
 #include "table/row_colour.h"
 #include "work/form_state.h"
@@ -90,7 +91,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->setPen(ColourOf(colours->text, state_, option.palette));
   painter->setFont(option.font);
   painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    ToQString(table.Cell(index.column(), row)));
+                    ToQString(DisplayText(table.Cell(index.column(), row))));
   painter->restore();
 
   // The focus mark over the current cell is the table's own.

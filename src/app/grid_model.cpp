@@ -1,11 +1,12 @@
 #include "app/grid_model.h"
 
 #include "app/qt_text.h"
+#include "table/display_text.h"
 #include "table/record_table.h"
 
 namespace rpo {
 
-GridModel::GridModel(RecordTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+GridModel::GridModel(const RecordTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.RowCount() - 1; }
 
@@ -13,47 +14,31 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return ToQString(table_.Cell(index.column(), index.row() + 1));
+  const TextView cell = table_.Cell(index.column(), index.row() + 1);
+  // The editor gets the whole text; the view shows a bounded part of it.
+  if (role == Qt::EditRole) return ToQString(cell);
+  return ToQString(DisplayText(cell));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return ToQString(table_.Cell(section, 0));
+  return ToQString(DisplayText(table_.Cell(section, 0)));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable_ ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  if (Store(index, value.toString()) && columnCount() == 1) {
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-  }
-  emit cellTextSet(index.column(), index.row() + 1);
+  SetEditText(index, value.toString());
   return true;
 }
 
 void GridModel::SetEditText(const QModelIndex& index, const QString& text) {
   if (!index.isValid()) return;
-  Store(index, text);
-  emit cellTextSet(index.column(), index.row() + 1);
-}
-
-bool GridModel::Store(const QModelIndex& index, const QString& text) {
-  const int row = index.row() + 1;
-  const Text value = FromQString(text);
-  // The table stores the text only when it differs; the report comes either way.
-  if (table_.Cell(index.column(), row) == value) return false;
-  table_.SetCell(index.column(), row, value);
-  // The whole row is repainted, since its colour follows its identifier. (A change of the one cell
-  // alone would make the view hand an open editor its text again and move its cursor.)
-  if (columnCount() > 1) {
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
-  }
-  return true;
+  emit cellTextSet(index.column(), index.row() + 1, text);
 }
 
 void GridModel::Reload() {

@@ -4,11 +4,10 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
-#include "shell/register_file_types.h"
 
 int main(int argc, char** argv) {
   rpo::QtDialogs dialogs;
@@ -19,9 +18,8 @@ int main(int argc, char** argv) {
     const QStringList arguments = rpo::Application::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(rpo::FromQString(arguments[i]));
 
-    rpo::TMainForm MainForm(*platform, dialogs);
-    const auto registerFileTypes = [&] { return rpo::RegisterFileTypes(platform->ProgramPath(), MainForm); };
-    if (!MainForm.FormCreate(args, registerFileTypes)) return 0;
+    rpo::QtMainWindow MainForm(*platform, dialogs);
+    if (!MainForm.FormCreate(args)) return 0;
     MainForm.show();
     rpo::Application::exec();
   } catch (const rpo::Exception& error) {

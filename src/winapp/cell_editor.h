@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
 #include "winapp/grid_layout.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "table/display_text.h"
+
 namespace rpo::winapp {
 
 size_t RemoveForbidden(Text& text, size_t* caret) {
@@ -21,12 +23,8 @@ size_t RemoveForbidden(Text& text, size_t* caret) {
 }
 
 TextView DisplayText(TextView cell, Text& scratch) {
-  if (cell.size() <= kDisplayLimit) return cell;
-  size_t cut = kDisplayLimit;
-  const char16_t last = cell[cut - 1];
-  if (last >= 0xD800 && last <= 0xDBFF) --cut;  // a high surrogate whose pair lies beyond the cut
-  scratch.assign(cell.substr(0, cut));
-  scratch.push_back(u'\u2026');
+  if (cell.size() <= kShownUnits) return cell;
+  scratch = rpo::DisplayText(cell);
   return scratch;
 }
 

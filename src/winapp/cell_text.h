@@ -17,10 +17,8 @@ size_t RemoveForbidden(Text& text, size_t* caret = nullptr);
 
 inline constexpr char16_t kForbiddenCharacterWarning[] = u"Символы |, перевод строки и NUL в ячейке недопустимы";
 
-// The part of a cell that is drawn: a cell of megabytes is never laid out whole. Longer texts are cut
-// to their first kDisplayLimit code units (never inside a surrogate pair) and end in "…"; `scratch`
-// holds that text while the view is used.
-inline constexpr size_t kDisplayLimit = 4096;
+// The part of a cell that is drawn, as the table's DisplayText gives it, without a copy for a cell short
+// enough to be drawn whole; `scratch` holds a cut text while the view is used.
 TextView DisplayText(TextView cell, Text& scratch);
 
 }  // namespace rpo::winapp

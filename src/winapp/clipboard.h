@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 

@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 #include "platform/user_side.h"
-#include "platform/win32/windows_api.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 

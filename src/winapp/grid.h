@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
 #include "winapp/cell_editor.h"
 #include "winapp/grid_events.h"
 #include "winapp/grid_layout.h"
 #include "winapp/scroll_scale.h"
+#include "winapp/win.h"
 
 namespace rpo {
 class RecordTable;
@@ -37,6 +37,9 @@ class Grid final : private CellEditor::Host {
   // --- What the program tells it -----------------------------------------------------------------
   // The table's cells, rows or columns changed (a sort, a fill): everything is painted again.
   void TableChanged();
+  // One row's cells changed (an edit stored by the program): paints them again, an open editor left
+  // as it is.
+  void RefreshRow(int row) { InvalidateRow(row); }
   // Makes a cell current, the selection shrunk to it, and shows it; reports only a change of row.
   void SetCurrentCell(CellPos cell);
   // Scrolls so that `row` is the first row under the header, one of the last rows too.

@@ -2,6 +2,7 @@
 // to the screen in one piece.
 #include <algorithm>
 
+#include "table/display_text.h"
 #include "table/record_table.h"
 #include "table/row_colour.h"
 #include "winapp/cell_text.h"
@@ -13,6 +14,9 @@ namespace rpo::winapp {
 namespace {
 
 constexpr COLORREF kGridLine = RGB(0xD0, 0xD0, 0xD0);
+// A text that starts further left than this cannot reach the window with the most it draws of a cell
+// (a glyph is far narrower than 64 pixels): it is not drawn at all.
+constexpr int64_t kFarLeft = -static_cast<int64_t>(kShownUnits + 1) * 64;
 
 COLORREF Blend(COLORREF a, COLORREF b, int bWeight, int total) {
   const auto mix = [&](int x, int y) { return (x * (total - bWeight) + y * bWeight) / total; };
@@ -103,8 +107,7 @@ void Grid::PaintHeader(HDC dc, const RECT& area) {
     }
     Fill(dc, RECT{cell.right - 1, 0, cell.right, height - 1}, line);
     const RECT clip{cell.left, cell.top, cell.right - 1, cell.bottom};
-    // Text that starts further left than its longest drawn prefix can reach shows nothing.
-    if (left + Scale(2) > -static_cast<int64_t>(kDisplayLimit) * 64) {
+    if (left + Scale(2) > kFarLeft) {
       DrawText(dc, static_cast<int>(left) + Scale(2), Scale(2), clip, ETO_CLIPPED,
                DisplayText(table_.Cell(col, 0), displayScratch_));
     }
@@ -172,7 +175,7 @@ void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCel
                       static_cast<LONG>(std::min<int64_t>(right - 1, area.right)), y + rowH - 1};
       SetBkColor(dc, colour(colours.fill));
       SetTextColor(dc, colour(colours.text));
-      if (left + textDx > -static_cast<int64_t>(kDisplayLimit) * 64) {
+      if (left + textDx > kFarLeft) {
         DrawText(dc, static_cast<int>(left) + textDx, y + textDx, cell, ETO_OPAQUE | ETO_CLIPPED,
                  DisplayText(table_.Cell(col, row), displayScratch_));
       } else {

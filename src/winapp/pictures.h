@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/win32/windows_api.h"
-// clang-format off
-#include <commctrl.h>
-// clang-format on
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 

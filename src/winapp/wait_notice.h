@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "app/grid_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "scripted_dialogs.h"
 #include "support/delegating_platform.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using rpo::Panel;
-using rpo::TMainForm;
+using rpo::QtMainWindow;
 
 // The program in a folder of its own with the archiver beside it; its working folders below `temp`.
 class TestPlatform : public rpo::test::DelegatingPlatform {
@@ -72,8 +72,8 @@ struct OpenForm {
       std::ofstream out(path.toStdString(), std::ios::binary);
       out << "\xEF\xBB\xBF" << text.toUtf8().toStdString();
     }
-    form = std::make_unique<TMainForm>(platform, dialogs);
-    form->FormCreate({rpo::FromQString(path)}, {});
+    form = std::make_unique<QtMainWindow>(platform, dialogs);
+    form->FormCreate({rpo::FromQString(path)});
     form->show();
     form->resize(1100, 600);  // room beside the last column and below the last row
     grid = form->StringGrid1;
@@ -84,7 +84,7 @@ struct OpenForm {
   // to the table while the table is still there.
   ~OpenForm() { form->hide(); }
 
-  QString Cell(int col, int row) const { return rpo::ToQString(form->table().Cell(col, row)); }
+  QString Cell(int col, int row) const { return rpo::ToQString(form->form().table().Cell(col, row)); }
   QModelIndex Index(int row, int col) const { return form->model().index(row - 1, col); }
   int CurrentRow() const { return grid->currentIndex().row() + 1; }
   int TopRow() const { return grid->rowAt(0) + 1; }
@@ -104,7 +104,7 @@ struct OpenForm {
   QTemporaryDir dir;
   TestPlatform platform;
   rpo::test::ScriptedDialogs dialogs;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<QtMainWindow> form;
   QTableView* grid = nullptr;
   QHeaderView* header = nullptr;
 };

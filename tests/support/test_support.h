@@ -30,6 +30,8 @@ class TempDir {
   Text Path(const std::string& name) const;
   // Writes bytes to a file inside the folder and returns its full path.
   Text Write(const std::string& name, std::string_view bytes) const;
+  // Writes bytes to the file at `path`, its folders made where missing.
+  static void WriteAt(const std::filesystem::path& path, std::string_view bytes);
 
  private:
   std::filesystem::path path_;
@@ -40,7 +42,7 @@ std::string ReadBytes(const Text& path);
 std::filesystem::path NativePath(const Text& path);
 
 // The user side of the program's logic, scripted: messages are recorded, answers come from a queue.
-class FakeUserSide : public UserSide {
+class FakeUserSide : public virtual UserSide {
  public:
   struct Question {
     Text text;

@@ -2,12 +2,12 @@
 // folder, the plain copy or the archiver's run (the stand-in 7zg.exe), the reading in code page 1251.
 #include <gtest/gtest.h>
 
+#include "form/opening.h"
 #include "platform/platform.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
 #include "work/delete_folder.h"
 #include "work/form_state.h"
-#include "work/opening.h"
 
 namespace rpo {
 namespace {
@@ -74,7 +74,8 @@ TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
   EXPECT_EQ(user.panels[2], u"Тип файла: архив");
   const auto raw = test::Lines(Under(dir, u"raw.txt"));
   ASSERT_FALSE(raw.empty());
-  EXPECT_EQ(raw[0], u"\"" + state.ArchiverPath + u"\" x -y \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
+  EXPECT_EQ(raw[0],
+            u"\"" + state.ArchiverPath + u"\" x -y -spd \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
   EXPECT_TRUE(user.messages.empty());
 }
 

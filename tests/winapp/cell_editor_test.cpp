@@ -193,6 +193,16 @@ TEST_F(CellEditorTest, ATableChangedUnderAnOpenEditorGetsNoLastHandOver) {
   EXPECT_EQ(events_.lines, (Lines{"text 3,4 'x'"}));
 }
 
+TEST_F(CellEditorTest, ARowRepaintedByTheProgramLeavesTheEditorAsItIs) {
+  OpenBySecondClick({3, 4});
+  Char(L'y');
+  grid_->RefreshRow(4);
+  UpdateWindow(grid_->Window());
+  EXPECT_TRUE(grid_->Editing());
+  EXPECT_EQ(EditorText(), u"y");
+  EXPECT_EQ(events_.lines, (Lines{"text 3,4 'y'"}));
+}
+
 TEST_F(CellEditorTest, ScrollingEndsTheEdit) {
   OpenBySecondClick({0, 2});
   SendMessageW(grid_->Window(), WM_VSCROLL, SB_LINEDOWN, 0);

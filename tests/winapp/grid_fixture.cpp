@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "table/record_file.h"
+
 namespace rpo::winapp::test {
 
 namespace {
@@ -87,12 +89,12 @@ void GridWindowTest::TearDownTestSuite() {
 }
 
 void GridWindowTest::SetUp() {
-  table_.SetRowCount(kRecords + 1);
+  Text text;
   for (int row = 0; row <= kRecords; ++row) {
-    Text line;
-    for (int col = 0; col < 5; ++col) line += (col > 0 ? u"|" : u"") + Field(col, row);
-    table_.FillGridRow(line, row);
+    for (int col = 0; col < 5; ++col) text += (col > 0 ? u"|" : u"") + Field(col, row);
+    text += u"\r\n";
   }
+  table_.Fill(RecordFile::Cut(std::move(text)));
   parentCommands_.clear();
   grid_ = std::make_unique<Grid>(parent_, 1, table_, events_);
   grid_->SetColumnWidths();

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
 #include "table/record_table.h"
 #include "winapp/grid.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp::test {
 

@@ -5,11 +5,6 @@
 //
 //   grid_host.exe (--file PATH | --rows N) [--log PATH] [--size WxH] [--paint-stats] [--exit]
 //   grid_host.exe --probe (message|error|ask-yesno|ask-yesnocancel|wait MS) [--log PATH]
-// clang-format off
-#include "platform/win32/windows_api.h"
-#include <commctrl.h>
-// clang-format on
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -26,6 +21,7 @@
 #include "winapp/pictures.h"
 #include "winapp/ui_font.h"
 #include "winapp/wait_notice.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp::test {
 namespace {

@@ -152,16 +152,17 @@ TEST_F(GridWindowTest, ColumnsTakeTheTablesWidthsAndTheirGridLine) {
   for (int col = 0; col < table_.ColCount(); ++col) {
     EXPECT_EQ(grid_->ColumnSpan(col), table_.ColWidth(col) + 1) << "column " << col;
   }
-  // The long field's column: 6 pixels for each of its 40,000 characters.
-  EXPECT_EQ(grid_->ColumnSpan(4), 240'001);
+  // The long field's column is far wider than the window: 6 pixels a character, up to 8 for each of
+  // the 4,096 shown.
+  EXPECT_EQ(grid_->ColumnSpan(4), 8 * 4096 + 1);
 }
 
-TEST_F(GridWindowTest, AScreenOfCellsIsPaintedThroughAColumnMillionsOfPixelsWide) {
-  // Scrolled into the middle of the widest column: the paint draws its cells, and nothing breaks.
+TEST_F(GridWindowTest, AScreenOfCellsIsPaintedWithinAColumnFarWiderThanTheWindow) {
+  // Scrolled to the far end of the widest column: the paint draws its cells, and nothing breaks.
   SendMessageW(grid_->Window(), WM_HSCROLL, SB_RIGHT, 0);
   InvalidateRect(grid_->Window(), nullptr, FALSE);
   UpdateWindow(grid_->Window());
-  EXPECT_GT(grid_->ScrollX(), 200'000);
+  EXPECT_GT(grid_->ScrollX(), 30'000);
   EXPECT_GT(grid_->LastPaint().cells, 0);
   EXPECT_EQ(grid_->LastPaint().cells, grid_->LastPaint().rows);  // one column in view
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/text.h"
-#include "platform/win32/windows_api.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp::test {
 

@@ -1,16 +1,15 @@
 #include "host_table.h"
 
 #include <memory>
-#include <vector>
 
 #include "platform/platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 
 namespace rpo::winapp::test {
 
 void LoadRecordFile(RecordTable& table, const Text& path) {
   const std::unique_ptr<Platform> platform = CreateSystemPlatform();
-  table.Fill(ReadLines(*platform, path));
+  table.Fill(ReadRecordFile(*platform, path));
 }
 
 namespace {
@@ -31,15 +30,8 @@ void GenerateRecords(RecordTable& table, int64_t records) {
   static constexpr char16_t kKinds[] = {u'R', u'E', u'C', u'1', u'r'};
   Text text;
   text.reserve(static_cast<size_t>(records + 1) * 40);
-  std::vector<LineList::Span> spans;
-  spans.reserve(static_cast<size_t>(records) + 1);
-  const auto endLine = [&](size_t start) {
-    spans.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(text.size() - start)});
-  };
-  text += u"№ п/п|Дата приема|ШПИ|Вид РПО";
-  endLine(0);
+  text += u"№ п/п|Дата приема|ШПИ|Вид РПО\n";
   for (int64_t r = 1; r <= records; ++r) {
-    const size_t start = text.size();
     AppendDigits(text, r, 1);
     text += u'|';
     AppendDigits(text, 1 + r % 28, 2);
@@ -53,10 +45,9 @@ void GenerateRecords(RecordTable& table, int64_t records) {
       AppendDigits(text, r, 9);
       text += kind == u'r' ? u"ru" : u"RU";
     }
-    text += r % 2 == 0 ? u"|Письмо заказное" : u"|Бандероль";
-    endLine(start);
+    text += r % 2 == 0 ? u"|Письмо заказное\n" : u"|Бандероль\n";
   }
-  table.Fill(LineList(std::move(text), std::move(spans)));
+  table.Fill(RecordFile::Cut(std::move(text)));
 }
 
 }  // namespace rpo::winapp::test

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "platform/exception.h"
-#include "platform/win32/windows_api.h"
 #include "winapp/clipboard.h"
 #include "winapp/wait_notice.h"
+#include "winapp/win.h"
 
 namespace rpo::winapp {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/run_tool.h"
+#include "platform/run_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>

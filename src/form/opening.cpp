@@ -1,0 +1,99 @@
+#include "form/opening.h"
+
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/user_side.h"
+#include "table/record_file.h"
+#include "table/record_table.h"
+#include "table/search.h"
+#include "work/working_folder.h"
+
+namespace rpo {
+
+namespace {
+
+Text FileNamePart(const Text& path, char16_t separator) {
+  const size_t at = path.rfind(separator);
+  return at == Text::npos ? path : path.substr(at + 1);
+}
+
+// Whether the source holds any line, and whether its first line begins with "PK". Only the start of
+// the text is kept (text marked as UTF-8 is still decoded to its end, for its errors), so that a large
+// file is never held twice.
+struct SourceKind {
+  bool empty = true;
+  bool archive = false;
+};
+
+SourceKind InspectSource(Platform& platform, const Text& source) {
+  const RecordFileStart start = ProbeRecordFile(platform, source, 2);
+  if (!start.hasLines) return {};
+  return {false, start.firstLineStart == u"PK"};
+}
+
+// The first entry of the folder's top level that is not a folder, in the system's listing order.
+std::optional<Text> FirstFileIn(Platform& platform, const Text& folder) {
+  if (const auto entries = platform.ListDirectory(folder)) {
+    for (const DirEntry& entry : *entries) {
+      if (!entry.isDirectory) return entry.name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table,
+                           std::chrono::milliseconds unpackWaitLimit) {
+  SetUpWorkingFolder(platform, state);
+
+  const SourceKind source = InspectSource(platform, state.SourceFile);
+  if (source.empty) {
+    // The working folder stays on disk.
+    user.ShowMessage(u"Файл " + state.SourceFile + u" пустой!");
+    return OpenOutcome::EndProgram;
+  }
+  state.IsArchive = source.archive;
+
+  const char16_t separator = platform.Separator();
+  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, separator);
+  if (state.IsArchive) {
+    RunArchiver(platform, user, state.ArchiverPath, state.SourceFile, state.WorkDir, unpackWaitLimit);
+  } else if (!platform.CopyFile(state.SourceFile, state.WorkFile)) {
+    user.ShowMessage(u"Не смог скопировать файл " + state.SourceFile + u" в " + state.WorkDir +
+                     u"\nOбратитесь к разработчику!");
+    RemoveWorkingFolder(platform, state);
+    return OpenOutcome::EndProgram;
+  }
+
+  if (!platform.FileExists(state.WorkFile)) {
+    const std::optional<Text> other = FirstFileIn(platform, state.WorkDir);
+    if (!other) {
+      user.ShowMessage(u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+      RemoveWorkingFolder(platform, state);
+      return OpenOutcome::EndProgram;
+    }
+    state.WorkFile = state.WorkDir + separator + *other;
+    const Answer answer = user.Ask(u"Название архива не совпадает с названием файла в архиве.\n" + state.SourceFile +
+                                       u" " + state.WorkFile + u"\nВсе равно открыть файл?",
+                                   u"Внимание!", Buttons::YesNo);
+    if (answer != Answer::Yes) {
+      RemoveWorkingFolder(platform, state);
+      return OpenOutcome::EndProgram;
+    }
+  }
+
+  table.Fill(ReadRecordFile(platform, state.WorkFile));
+  ShowOpenedPanels(user, state, table);
+  return OpenOutcome::Opened;
+}
+
+void ShowOpenedPanels(UserSide& user, const FormState& state, const RecordTable& table) {
+  user.SetPanel(Panel::RowCount, u"Всего строк: " + Decimal(table.RowCount()));
+  // Right after loading, the current row is row 1, the first under the header.
+  user.SetPanel(Panel::CurrentRow, CurrentRowText(1));
+  user.SetPanel(Panel::FileType, Text(u"Тип файла: ") + (state.IsArchive ? u"архив" : u"текст"));
+}
+
+}  // namespace rpo

@@ -1,0 +1,98 @@
+#include "form/startup.h"
+
+#include <exception>
+
+#include "form/opening.h"
+#include "platform/exception.h"
+#include "platform/platform.h"
+#include "platform/user_side.h"
+#include "table/record_table.h"
+
+namespace rpo {
+
+namespace {
+
+Text FolderPart(const Text& path, char16_t separator) {
+  const size_t at = path.rfind(separator);
+  return at == Text::npos ? Text() : path.substr(0, at + 1);
+}
+
+// The steps after the caption; throws for the errors that the default error display shows.
+StartupOutcome TakeRoad(const StartupServices& services, FormState& state, RecordTable& table) {
+  Platform& platform = services.platform;
+  UserSide& user = services.user;
+
+  state.ArchiverPath = FolderPart(platform.ProgramPath(), platform.Separator()) + platform.ArchiverFileName();
+  if (!platform.FileExists(state.ArchiverPath)) {
+    user.ShowMessage(u"Не найден файл " + state.ArchiverPath + u"\n Переустановите программу!");
+    return StartupOutcome::End;
+  }
+
+  if (platform.FileExists(state.SourceFile)) {
+    return OpenRecordFile(platform, user, state, table, services.unpackWaitLimit) == OpenOutcome::Opened
+               ? StartupOutcome::Opened
+               : StartupOutcome::End;
+  }
+  if (state.SourceFile.empty()) {
+    if (services.registerFileTypes && services.registerFileTypes()) {
+      user.ShowMessage(
+          u"Расшерения файлов(00F-99F) зарегестрированны!\nДля запуска прогрммы в рабочем режиме необходимо "
+          u"указать в качестве параметра файл РПО.");
+    }
+    return StartupOutcome::End;
+  }
+  user.ShowMessage(u"Файл " + state.SourceFile + u" не найден");
+  return StartupOutcome::End;
+}
+
+}  // namespace
+
+Text JoinArguments(const std::vector<Text>& args) {
+  Text joined = u" ";
+  for (const auto& arg : args) joined += arg + u' ';
+  return Trim(joined);
+}
+
+StartupResult RunStartup(const StartupServices& services, const std::vector<Text>& args, FormState& state,
+                         RecordTable& table) {
+  StartupResult result;
+  result.caption = kDesignedCaption;
+  try {
+    state.Random.seed(static_cast<std::mt19937::result_type>(services.clockSeconds ? services.clockSeconds() : 0));
+    state.ColorEC = kColorEC;
+    state.ColorR = kColorR;
+    state.SourceFile = JoinArguments(args);
+
+    state.FileVersion = services.platform.FileVersion();
+    Text shortPath = services.platform.ShortPath(state.SourceFile);
+    if (shortPath.empty()) shortPath = state.SourceFile;
+    result.caption = Text(kDesignedCaption) + u" " + state.FileVersion + u" " + shortPath;
+
+    result.outcome = TakeRoad(services, state, table);
+  } catch (const Exception& error) {
+    services.user.ShowError(error.Message());
+    result.outcome = StartupOutcome::EmptyRun;
+  } catch (const std::exception& error) {
+    services.user.ShowError(FromUtf8(error.what()));
+    result.outcome = StartupOutcome::EmptyRun;
+  }
+  return result;
+}
+
+WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight) {
+  long long total = 0;
+  for (const int w : colWidths) total += w + 1;
+  WindowPlacement p;
+  p.width = static_cast<int>(total + 15);
+  p.tableWidth = static_cast<int>(total);
+  if (screenWidth < p.width) {
+    // The table is anchored to the right edge and narrows by as much as the window does.
+    p.tableWidth -= p.width - screenWidth;
+    p.width = screenWidth;
+  }
+  p.left = screenWidth / 2 - p.width / 2;
+  p.top = static_cast<int>(static_cast<double>(screenHeight / 2) - outerHeight / 1.5);
+  return p;
+}
+
+}  // namespace rpo
