@@ -88,7 +88,7 @@ TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
   EXPECT_EQ(Open(milliseconds(1)), OpenOutcome::EndProgram);
   EXPECT_EQ(user.notices, std::vector<Text>{u"Ждите, идет распаковка архива..."});
   ASSERT_EQ(user.messages.size(), 1u);
-  EXPECT_EQ(user.messages[0], u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+  EXPECT_EQ(user.messages[0], u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт.");
   EXPECT_FALSE(platform->DirectoryExists(state.WorkDir));
 }
 
