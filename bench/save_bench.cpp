@@ -8,9 +8,9 @@
 #include "form/saving.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo::bench {
 namespace {
@@ -46,11 +46,11 @@ void BM_SaveReplace(benchmark::State& state) {
 
   const auto platform = CreateSystemPlatform();
   FormState form;
-  form.SourceFile = FromUtf8((folder / "DATA.12F").string());
+  form.SourceFile = form.SourcePath = FromUtf8((folder / "DATA.12F").string());
   form.WorkDir = FromUtf8((folder / "work").string());
   form.WorkFile = FromUtf8((folder / "work" / "DATA.12F").string());
   RecordTable table;
-  table.Fill(ReadLines(*platform, form.WorkFile));
+  table.Fill(ReadRecordFile(*platform, form.WorkFile));
   table.SetCell(2, 1, u"RA123456789RU");
   SilentUser user;
   Saving saving(*platform, user, form, table);

@@ -6,7 +6,7 @@
 
 #include "bench_data.h"
 #include "platform/platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/search.h"
 #include "table/sort.h"
@@ -18,7 +18,7 @@ constexpr int kIdentifierColumn = 2;
 
 RecordTable LoadTable(int records, Platform& platform) {
   RecordTable table;
-  table.Fill(ReadLines(platform, FromUtf8(RecordFile(records))));
+  table.Fill(ReadRecordFile(platform, FromUtf8(RecordFile(records))));
   return table;
 }
 

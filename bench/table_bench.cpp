@@ -5,7 +5,7 @@
 
 #include "bench_data.h"
 #include "platform/platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/table_writer.h"
 
@@ -17,12 +17,20 @@ void SetBytes(benchmark::State& state, const std::string& path) {
                           static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
-// The floor for loading: read the file and decode it to UTF-16.
+// The floor for loading: read the file in chunks of the reader's size and decode it to UTF-16 in
+// one buffer, with nothing else.
 void BM_ReadDecode(benchmark::State& state) {
   const std::string path = RecordFile(static_cast<int>(state.range(0)));
   const auto platform = CreateSystemPlatform();
+  std::string chunk(ReadOptions{}.chunkBytes, '\0');
   for (auto _ : state) {
-    Text text = ReadRecordText(*platform, FromUtf8(path));
+    const auto reader = platform->OpenForReading(FromUtf8(path));
+    Text text;
+    text.reserve(static_cast<size_t>(reader->Size()));
+    AdviseLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+    for (size_t n; (n = reader->Read(chunk.data(), chunk.size())) != 0;) {
+      platform->DecodeAnsi(std::string_view(chunk.data(), n), text);
+    }
     benchmark::DoNotOptimize(text.data());
   }
   SetBytes(state, path);
@@ -34,7 +42,7 @@ void BM_Load(benchmark::State& state) {
   const auto platform = CreateSystemPlatform();
   for (auto _ : state) {
     RecordTable table;
-    table.Fill(ReadLines(*platform, FromUtf8(path)));
+    table.Fill(ReadRecordFile(*platform, FromUtf8(path)));
     benchmark::DoNotOptimize(table.RowCount());
   }
   SetBytes(state, path);
@@ -45,7 +53,7 @@ void BM_Save(benchmark::State& state) {
   const std::string path = RecordFile(static_cast<int>(state.range(0)));
   const auto platform = CreateSystemPlatform();
   RecordTable table;
-  table.Fill(ReadLines(*platform, FromUtf8(path)));
+  table.Fill(ReadRecordFile(*platform, FromUtf8(path)));
   const Text out = FromUtf8(path + ".saved");
   for (auto _ : state) {
     WriteTable(*platform, table, out);

@@ -18,9 +18,11 @@ packages=(
   clang clang-tidy clang-format libclang-rt-14-dev
   xvfb xauth xdotool xclip x11-utils openbox imagemagick fonts-dejavu-core fonts-liberation2
   7zip xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-bin
+  dpkg-dev file  # the Debian package: dpkg-shlibdeps finds its library dependencies
 )
 if [ "$want_windows" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales)  # locales: ru_RU for the Wine run
+  # locales: ru_RU for the Wine run; fonts-wine: Wine's Tahoma; the X tools drive the Windows window
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales fonts-wine x11-utils x11-xkb-utils)
 fi
 
 missing=()

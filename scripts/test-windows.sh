@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds everything below the window for 64-bit Windows with MinGW-w64 and runs all its tests
-# under Wine, in a Wine prefix of the build's own. Exits non-zero when a test fails.
+# Cross-builds everything below the window and the Windows window's parts for 64-bit Windows with
+# MinGW-w64 and runs all their tests under Wine, in a Wine prefix of the build's own, on an Xvfb of its
+# own: the GoogleTest programs, and the grid driven with real clicks and keys (its screenshots go to
+# build/windows/tests/winapp/driven). Exits non-zero when a test fails.
 #   scripts/test-windows.sh [extra ctest arguments, e.g. -R platform]
 set -euo pipefail
 
@@ -30,24 +32,47 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   "$wine" wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# Wine's own Tahoma, the window's font (Debian: fonts-wine). Without it Wine stands Liberation Sans in
+# for Tahoma, and Wine 8's text shaping crashes an EDIT control on some Cyrillic letters in that font.
+for font in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf; do
+  if [[ -f "$font" ]]; then
+    cp -u "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  else
+    echo "warning: $font is missing (package fonts-wine): the window tests may crash in Wine" >&2
+  fi
+done
+
+# An X server of our own for the window tests and the driven checks: CI has no display, and a
+# developer's display must not get windows, clicks and keyboard layouts thrown at it.
+xvfb_number="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_number" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  [[ -s "$xvfb_number" ]] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$xvfb_number")"
+rm -f "$xvfb_number"
+[[ "$DISPLAY" != ":" ]] || { echo "Xvfb did not start" >&2; exit 1; }
 
 # One Wine server for the whole run: each test program then starts in a fraction of a second. The
 # first program starts Wine's own services, which live as long as the server: start them here, away
 # from ctest's output pipes, which they would otherwise hold open.
 wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
-trap 'wineserver -k || true' EXIT
 "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
-# The summary of every GoogleTest program: its last lines name the passed, skipped and failed cases.
+# The summary of every GoogleTest program and driven check: its last lines name what passed and failed.
 log="$build/Testing/Temporary/LastTest.log"
 if [[ -f "$log" ]]; then
   echo
-  echo "GoogleTest summaries:"
+  echo "Summaries of the GoogleTest programs and the driven checks:"
   # Per program: its name, the counts of passed, skipped and failed cases, and the failed cases by name.
-  grep -E '^[0-9]+/[0-9]+ Test: |^\[  (PASSED|SKIPPED|FAILED) +\]' "$log" | grep -v ' ms)$' |
+  grep -E '^[0-9]+/[0-9]+ Test: |^\[  (PASSED|SKIPPED|FAILED) +\]|^[0-9]+ passed, [0-9]+ failed$|^FAIL ' "$log" |
+    grep -v ' ms)$' |
     sed -e 's/, where GetParam() = .*//' -e 's/^/  /' || true
 fi
 echo

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <QtGlobal>
-#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
 
 namespace rpo {
 
-// The command line's arguments after the program's name, as they came: UTF-8 is decoded, and a byte
-// that is not part of well-formed UTF-8 becomes a lone surrogate U+DC80..U+DCFF, so that a file name
-// in another encoding reaches the system again unchanged.
+// The command line's arguments after the program's name, as they came: decoded as file names are
+// (FromSystemPath), so that a name in another encoding reaches the system again unchanged.
 std::vector<Text> ProgramArguments(int argc, char** argv);
-Text FromArgument(std::string_view bytes);
 
 // False when the toolkit would need a display and none is set (no DISPLAY, no WAYLAND_DISPLAY).
 bool DisplayConfigured();

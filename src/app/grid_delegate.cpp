@@ -5,9 +5,10 @@
 #include "app/cell_editor.h"
 #include "app/grid_model.h"
 #include "app/qt_text.h"
+#include "form/form_state.h"
+#include "table/display_text.h"
 #include "table/record_table.h"
 #include "table/row_colour.h"
-#include "work/form_state.h"
 
 namespace rpo {
 
@@ -59,7 +60,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->setPen(ColourOf(colours->text, state_, option.palette));
   painter->setFont(option.font);
   painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    ToQString(table.Cell(index.column(), row)));
+                    ToQString(DisplayText(table.Cell(index.column(), row))));
   painter->restore();
 
   // The focus mark over the current cell is the table's own.

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "form/form_state.h"
 #include "form/form_view.h"
 #include "form/saving.h"
 #include "form/startup.h"
 #include "platform/text.h"
 #include "table/record_table.h"
-#include "work/form_state.h"
 
 namespace rpo {
 

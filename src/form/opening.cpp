@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/user_side.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/search.h"
 #include "work/working_folder.h"
@@ -12,11 +12,6 @@
 namespace rpo {
 
 namespace {
-
-Text FileNamePart(const Text& path, char16_t separator) {
-  const size_t at = path.rfind(separator);
-  return at == Text::npos ? path : path.substr(at + 1);
-}
 
 // Whether the source holds any line, and whether its first line begins with "PK". Only the start of
 // the text is kept (text marked as UTF-8 is still decoded to its end, for its errors), so that a large
@@ -46,9 +41,9 @@ std::optional<Text> FirstFileIn(Platform& platform, const Text& folder) {
 
 OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state, RecordTable& table,
                            std::chrono::milliseconds unpackWaitLimit) {
-  SetUpWorkingFolder(platform, state);
+  state.WorkDirLock = SetUpWorkingFolder(platform, state.Random, state.WorkDir);
 
-  const SourceKind source = InspectSource(platform, state.SourceFile);
+  const SourceKind source = InspectSource(platform, state.SourcePath);
   if (source.empty) {
     // The working folder stays on disk.
     user.ShowMessage(u"Файл " + state.SourceFile + u" пустой!");
@@ -57,13 +52,21 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
   state.IsArchive = source.archive;
 
   const char16_t separator = platform.Separator();
-  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, separator);
+  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, TextView(&separator, 1));
   if (state.IsArchive) {
-    RunArchiver(platform, user, state.ArchiverPath, state.SourceFile, state.WorkDir, unpackWaitLimit);
-  } else if (!platform.CopyFile(state.SourceFile, state.WorkFile)) {
+    const UnpackResult unpacked =
+        RunArchiver(platform, user, state.ArchiverPath, state.SourcePath, state.WorkDir, unpackWaitLimit);
+    // Whatever a failed, cancelled or unstarted run left behind may be empty, cut or corrupt: opened, it
+    // would be saved back over the archive.
+    if (unpacked.outcome != UnpackOutcome::Unpacked) {
+      user.ShowMessage(u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт.");
+      RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
+      return OpenOutcome::EndProgram;
+    }
+  } else if (!platform.CopyFile(state.SourcePath, state.WorkFile)) {
     user.ShowMessage(u"Не смог скопировать файл " + state.SourceFile + u" в " + state.WorkDir +
                      u"\nOбратитесь к разработчику!");
-    RemoveWorkingFolder(platform, state);
+    RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
     return OpenOutcome::EndProgram;
   }
 
@@ -71,7 +74,7 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
     const std::optional<Text> other = FirstFileIn(platform, state.WorkDir);
     if (!other) {
       user.ShowMessage(u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
-      RemoveWorkingFolder(platform, state);
+      RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
       return OpenOutcome::EndProgram;
     }
     state.WorkFile = state.WorkDir + separator + *other;
@@ -79,12 +82,12 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
                                        u" " + state.WorkFile + u"\nВсе равно открыть файл?",
                                    u"Внимание!", Buttons::YesNo);
     if (answer != Answer::Yes) {
-      RemoveWorkingFolder(platform, state);
+      RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
       return OpenOutcome::EndProgram;
     }
   }
 
-  table.Fill(ReadLines(platform, state.WorkFile));
+  table.Fill(ReadRecordFile(platform, state.WorkFile));
   ShowOpenedPanels(user, state, table);
   return OpenOutcome::Opened;
 }

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "form/form_state.h"
 #include "work/archiver.h"
-#include "work/form_state.h"
 
 namespace rpo {
 

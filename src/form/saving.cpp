@@ -3,12 +3,12 @@
 #include <chrono>
 #include <optional>
 
+#include "form/form_state.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/table_writer.h"
-#include "work/delete_folder.h"
-#include "work/form_state.h"
+#include "work/working_folder.h"
 
 namespace rpo {
 
@@ -34,7 +34,7 @@ class BusyScope {
 
 }  // namespace
 
-Saving::Saving(Platform& platform, UserSide& user, const FormState& state, const RecordTable& table)
+Saving::Saving(Platform& platform, UserSide& user, FormState& state, const RecordTable& table)
     : platform_(platform), user_(user), state_(state), table_(table) {}
 
 Saving::~Saving() = default;
@@ -51,7 +51,7 @@ bool Saving::Save() {
   WriteTable(platform_, table_, state_.WorkFile);
 
   if (state_.IsArchive) {
-    packing_ = platform_.StartPacking(state_.ArchiverPath, state_.SourceFile, state_.WorkFile);
+    packing_ = platform_.StartPacking(state_.ArchiverPath, state_.SourcePath, state_.WorkFile);
     if (!packing_) {
       ReportFailedPacking();
       return false;
@@ -61,7 +61,7 @@ bool Saving::Save() {
   }
 
   // A crash in the middle leaves the old source or the new one, never a torn file.
-  if (!platform_.ReplaceFile(state_.WorkFile, state_.SourceFile)) {
+  if (!platform_.ReplaceFile(state_.WorkFile, state_.SourcePath)) {
     user_.ShowMessage(u"Не могу сохранить файл " + state_.SourceFile + u" в " + state_.WorkDir +
                       u"\nOбратитесь к разработчику!");
     return false;
@@ -127,7 +127,11 @@ void Saving::ReportFailedPacking() {
 }
 
 void Saving::RemoveWorkDir() {
-  if (!state_.WorkDir.empty() && platform_.DirectoryExists(state_.WorkDir)) DeleteFolder(platform_, state_.WorkDir);
+  if (!state_.WorkDir.empty() && platform_.DirectoryExists(state_.WorkDir)) {
+    RemoveWorkingFolder(platform_, state_.WorkDir, state_.WorkDirLock);
+  }
+  // The folder may be gone already; the lock (and its file) goes all the same.
+  state_.WorkDirLock.reset();
 }
 
 }  // namespace rpo

@@ -15,7 +15,7 @@ struct FormState;
 // the working folder touches the working copy before the packing has ended.
 class Saving {
  public:
-  Saving(Platform& platform, UserSide& user, const FormState& state, const RecordTable& table);
+  Saving(Platform& platform, UserSide& user, FormState& state, const RecordTable& table);
   ~Saving();
   Saving(const Saving&) = delete;
   Saving& operator=(const Saving&) = delete;
@@ -47,7 +47,7 @@ class Saving {
 
   Platform& platform_;
   UserSide& user_;
-  const FormState& state_;
+  FormState& state_;  // the close gives up the working folder and its lock
   const RecordTable& table_;
   std::unique_ptr<ChildProcess> packing_;
   bool busy_ = false;

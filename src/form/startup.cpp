@@ -12,23 +12,19 @@ namespace rpo {
 
 namespace {
 
-Text FolderPart(const Text& path, char16_t separator) {
-  const size_t at = path.rfind(separator);
-  return at == Text::npos ? Text() : path.substr(0, at + 1);
-}
-
 // The steps after the caption; throws for the errors that the default error display shows.
 StartupOutcome TakeRoad(const StartupServices& services, FormState& state, RecordTable& table) {
   Platform& platform = services.platform;
   UserSide& user = services.user;
 
-  state.ArchiverPath = FolderPart(platform.ProgramPath(), platform.Separator()) + platform.ArchiverFileName();
+  const char16_t separator = platform.Separator();
+  state.ArchiverPath = FolderPart(platform.ProgramPath(), TextView(&separator, 1)) + platform.ArchiverFileName();
   if (!platform.FileExists(state.ArchiverPath)) {
     user.ShowMessage(u"Не найден файл " + state.ArchiverPath + u"\n Переустановите программу!");
     return StartupOutcome::End;
   }
 
-  if (platform.FileExists(state.SourceFile)) {
+  if (platform.FileExists(state.SourcePath)) {
     return OpenRecordFile(platform, user, state, table, services.unpackWaitLimit) == OpenOutcome::Opened
                ? StartupOutcome::Opened
                : StartupOutcome::End;
@@ -62,6 +58,7 @@ StartupResult RunStartup(const StartupServices& services, const std::vector<Text
     state.ColorEC = kColorEC;
     state.ColorR = kColorR;
     state.SourceFile = JoinArguments(args);
+    if (!state.SourceFile.empty()) state.SourcePath = services.platform.AbsolutePath(state.SourceFile);
 
     state.FileVersion = services.platform.FileVersion();
     Text shortPath = services.platform.ShortPath(state.SourceFile);

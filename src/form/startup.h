@@ -4,10 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "form/form_state.h"
 #include "form/form_view.h"
 #include "platform/text.h"
 #include "work/archiver.h"
-#include "work/form_state.h"
 
 namespace rpo {
 

@@ -46,6 +46,13 @@ class OwnershipLock {
 
 enum class WaitResult { Ended, TimedOut };
 
+// What an existing path is to this instance as a folder of its own (Platform::ClaimDirectory).
+enum class FolderClaim {
+  Own,         // a folder itself (not a link to one) of this user's
+  Foreign,     // a link, or another user's entry: never to be used
+  NotAFolder,  // missing, or this user's entry that is not a folder
+};
+
 // A started child process. Destroying it closes the handles; a running process goes on running.
 class ChildProcess {
  public:
@@ -57,7 +64,8 @@ class ChildProcess {
 };
 
 // The operating-system seam. One implementation per system (posix/, win32/), picked by the build.
-// Paths are full paths in the system's own form, joined with Separator().
+// Paths are full paths in the system's own form, joined with Separator(). Where the system's names are
+// bytes, a path carries the bytes that are not UTF-8 as FromSystemPath gives them (system_path.h).
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -65,29 +73,43 @@ class Platform {
   virtual char16_t Separator() const = 0;
 
   // --- Files -------------------------------------------------------------------------------------
-  // Opens for reading with other writers denied; throws Exception naming the file and the system's reason.
+  // Opens a regular file for reading with other writers denied; anything else (a folder, a pipe, a
+  // device) is refused without blocking. Throws Exception naming the file and the system's reason.
   virtual std::unique_ptr<FileReader> OpenForReading(const Text& path) = 0;
-  // Creates the file, or empties it; throws Exception naming the file and the system's reason.
+  // Creates the file (readable by this user only), or empties it; never writes through a link (the
+  // working folder's files are written here). Throws Exception naming the file and the system's reason.
   virtual std::unique_ptr<FileWriter> CreateForWriting(const Text& path) = 0;
-  // Copies `from` over `to` (overwriting); false on failure.
+  // Copies the regular file `from` over `to` (overwriting; `to` is never a link followed, and the copy
+  // is readable by this user only); false on failure.
   virtual bool CopyFile(const Text& from, const Text& to) = 0;
-  // Replaces `target` with a copy of `replacement` so that a crash leaves the old or the new file whole:
-  // a temporary file in the target's folder, flushed, then renamed over the target. The target keeps its
-  // permissions. False, with the target untouched, on any failure (a read-only target included).
+  // Replaces `target` with a copy of `replacement`. Where `target` is a link, the file it finally leads
+  // to is replaced and the link stays. A file with several hard links is written in place, so that every
+  // link sees the new content; otherwise a crash leaves the old or the new file whole (a temporary file
+  // in the target's folder, flushed, then renamed over the target; one left by a killed save is removed
+  // by the next). The target keeps its permissions (and owner and group where the system allows). False,
+  // with the target untouched, when it cannot be written: a read-only target, one this user may not
+  // write, a folder that cannot be written, anything but a regular file. (A write in place that fails
+  // part way, which its reserved room makes unlikely, leaves the file cut.)
   virtual bool ReplaceFile(const Text& replacement, const Text& target) = 0;
-  virtual bool FileExists(const Text& path) = 0;       // an existing file, not a folder
+  virtual bool FileExists(const Text& path) = 0;       // an existing regular file (or a link to one)
   virtual bool DirectoryExists(const Text& path) = 0;  // an existing folder
-  virtual bool CreateDirectory(const Text& path) = 0;  // one level; false on failure
+  virtual bool CreateDirectory(const Text& path) = 0;  // one level, for this user only; false on failure
+  // What an existing folder is to this instance as a working folder of its own. An own one is made
+  // private to this user.
+  virtual FolderClaim ClaimDirectory(const Text& path) = 0;
   // Every entry of the folder, hidden and system ones included, in the system's order, "." and ".."
-  // included where the system lists them. nullopt when the folder cannot be listed.
+  // included where the system lists them. nullopt when the folder cannot be listed, and when `path`
+  // itself is a link: a link is never listed through.
   virtual std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) = 0;
   // Clears read-only, hidden and system marks (folder: attributes 16; file: 0).
   virtual void ClearAttributes(const Text& path, bool isDirectory) = 0;
   virtual bool DeleteFile(const Text& path) = 0;       // a file or a link (never what it points to)
   virtual bool RemoveDirectory(const Text& path) = 0;  // an empty folder
-  // An exclusive lock on the file at `path` (created when missing), held by this process;
-  // nullptr when another running process holds it.
+  // An exclusive lock on the file at `path` (created when missing), held by this process; nullptr when
+  // another running process holds it, or when `path` is a link or another user's file.
   virtual std::unique_ptr<OwnershipLock> TryLock(const Text& path) = 0;
+  // `path` as a full path: a relative one joined to the current folder. Links are not resolved.
+  virtual Text AbsolutePath(const Text& path) = 0;
 
   // --- Environment and the program ---------------------------------------------------------------
   // The configured Temp folder before expansion (Windows: HKCU\Environment "Temp"; Linux: TMPDIR or /tmp).
@@ -100,6 +122,8 @@ class Platform {
   virtual Text FileVersion() = 0;                // the program's version text; empty when there is none
 
   // --- Processes ---------------------------------------------------------------------------------
+  // The archiver's runs. Every path goes as an absolute path, with the archiver's wildcard matching
+  // switched off, so that a name is only ever that name (never a pattern of several, never a switch).
   // Starts the archiver hidden to unpack `archive` into `folder`; nullptr when it cannot start.
   virtual std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive,
                                                        const Text& folder) = 0;
@@ -116,6 +140,10 @@ class Platform {
   virtual bool DecodeUtf8(std::string_view bytes, Text& out) = 0;
   // Lowers each UTF-16 code unit by itself (the Unicode lower-case mapping); `out` holds text.size() units.
   virtual void Lower(TextView text, char16_t* out) = 0;
+
+  // --- The machine ---------------------------------------------------------------------------------
+  // The machine's physical memory in bytes; 0 when it cannot be told.
+  virtual uint64_t PhysicalMemory() = 0;
 };
 
 // The platform of the system the program was built for.

@@ -1,89 +1,42 @@
 #include "platform/text.h"
 
-#include <cstdint>
+#include "platform/system_path.h"
+#include "platform/utf8.h"
 
 namespace rpo {
 
 std::string ToUtf8(TextView text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
+  return utf8::Encode(text, [](char16_t, std::string& out) { utf8::AppendCodePoint(0xFFFD, out); });
 }
 
 Text FromUtf8(std::string_view text) {
   Text out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    uint32_t cp = 0;
-    size_t extra = 0;
-    uint32_t min = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      cp = lead & 0x1F, extra = 1, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      cp = lead & 0x0F, extra = 2, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      cp = lead & 0x07, extra = 3, min = 0x10000;
-    } else {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      if (i + k >= text.size()) {
-        ok = false;
-        break;
-      }
-      const auto cont = static_cast<unsigned char>(text[i + k]);
-      if ((cont & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
+  utf8::Decode(text, out, [](unsigned char, Text& decoded) {
+    decoded += u'\uFFFD';
+    return true;
+  });
   return out;
+}
+
+Text FromSystemPath(std::string_view bytes) {
+  Text out;
+  out.reserve(bytes.size());
+  utf8::Decode(bytes, out, [](unsigned char byte, Text& decoded) {
+    decoded += static_cast<char16_t>(0xDC00 + byte);
+    return true;
+  });
+  return out;
+}
+
+std::string ToSystemPath(TextView path) {
+  return utf8::Encode(path, [](char16_t unit, std::string& out) {
+    if (unit >= 0xDC80 && unit <= 0xDCFF) {
+      out += static_cast<char>(unit - 0xDC00);
+    } else {
+      utf8::AppendCodePoint(0xFFFD, out);
+    }
+  });
 }
 
 Text Decimal(long long value) {
@@ -97,6 +50,16 @@ Text Trim(TextView text) {
   while (begin < end && text[begin] <= u' ') ++begin;
   while (end > begin && text[end - 1] <= u' ') --end;
   return Text(text.substr(begin, end - begin));
+}
+
+Text FolderPart(TextView path, TextView separators) {
+  const size_t at = path.find_last_of(separators);
+  return at == TextView::npos ? Text() : Text(path.substr(0, at + 1));
+}
+
+Text FileNamePart(TextView path, TextView separators) {
+  const size_t at = path.find_last_of(separators);
+  return Text(at == TextView::npos ? path : path.substr(at + 1));
 }
 
 }  // namespace rpo

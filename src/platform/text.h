@@ -20,4 +20,10 @@ Text Decimal(long long value);
 // Removes every leading and trailing character whose code is at most that of the blank.
 Text Trim(TextView text);
 
+// The folder part of a path: everything up to and including its last separator (any character of
+// `separators`); empty when it has none.
+Text FolderPart(TextView path, TextView separators);
+// The file-name part of a path: everything after its last separator; the whole path when it has none.
+Text FileNamePart(TextView path, TextView separators);
+
 }  // namespace rpo

@@ -6,6 +6,7 @@
 
 #include "platform/codepage_tables.inc"
 #include "platform/lower_table.inc"
+#include "platform/utf8.h"
 
 namespace rpo {
 
@@ -26,49 +27,13 @@ const std::array<char16_t, 65536>& LowerTable() {
 char16_t LowerUnit(char16_t unit) { return LowerTable()[unit]; }
 
 bool DecodeUtf8Strict(std::string_view bytes, Text& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    // Runs of ASCII are the common case.
-    if (*p < 0x80) {
-      out += static_cast<char16_t>(*p++);
-      continue;
-    }
-    const unsigned char lead = *p;
-    uint32_t cp = 0;
-    int extra = 0;
-    uint32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      cp = lead & 0x1F, extra = 1, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      cp = lead & 0x0F, extra = 2, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      cp = lead & 0x07, extra = 3, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p <= extra) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
-  return true;
+  return utf8::Decode(bytes, out, [](unsigned char, Text&) { return false; });
 }
 
 CodePage::CodePage(const char16_t* upper) {
   auto encode = std::make_shared<std::array<unsigned char, 65536>>();
   encode->fill(0);
-  for (int b = 0; b < 256; ++b) {
+  for (size_t b = 0; b < 256; ++b) {
     const char16_t unit = b < 0x80 ? static_cast<char16_t>(b) : upper[b - 0x80];
     decode_[b] = unit;
     if ((*encode)[unit] == 0) (*encode)[unit] = static_cast<unsigned char>(b);

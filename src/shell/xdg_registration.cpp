@@ -147,12 +147,8 @@ bool Refresh(const char* tool, const fs::path& folder) {
 bool WriteAll(const XdgFolders& folders, const Text& programPath) {
   if (folders.dataHome.empty() || folders.configHome.empty() || programPath.empty()) return false;
   const fs::path& data = folders.dataHome;
-  const fs::path icons = data / "icons" / "hicolor" / "scalable";
-  if (!WriteWhole(icons / "apps" / "rpoview.svg", kProgramIconSvg) ||
-      !WriteWhole(icons / "mimetypes" / "application-x-rpo-records.svg", kRecordFileIconSvg) ||
-      !WriteWhole(data / "mime" / "packages" / "rpoview.xml", MimePackage()) ||
-      !WriteWhole(data / "applications" / kDesktopEntryName, DesktopEntry(ToUtf8(programPath)))) {
-    return false;
+  for (const DesktopDataFile& file : DesktopDataFiles(ToUtf8(programPath))) {
+    if (!WriteWhole(data / file.path, file.content)) return false;
   }
   const fs::path mimeApps = folders.configHome / "mimeapps.list";
   const std::optional<std::string> existing = ReadIfPresent(mimeApps);
@@ -163,6 +159,14 @@ bool WriteAll(const XdgFolders& folders, const Text& programPath) {
 }
 
 }  // namespace
+
+std::vector<DesktopDataFile> DesktopDataFiles(const std::string& programPath) {
+  const fs::path icons = fs::path("icons") / "hicolor" / "scalable";
+  return {{icons / "apps" / "rpoview.svg", std::string(kProgramIconSvg)},
+          {icons / "mimetypes" / "application-x-rpo-records.svg", std::string(kRecordFileIconSvg)},
+          {fs::path("mime") / "packages" / "rpoview.xml", MimePackage()},
+          {fs::path("applications") / kDesktopEntryName, DesktopEntry(programPath)}};
+}
 
 XdgFolders XdgFoldersFromEnvironment() {
   return {FolderFromEnvironment("XDG_DATA_HOME", ".local/share"), FolderFromEnvironment("XDG_CONFIG_HOME", ".config")};

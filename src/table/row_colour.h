@@ -14,7 +14,7 @@ struct CellColours {
   CellColour text;
 };
 
-// How `StringGrid1DrawCell` paints a cell of `row`, given the text of column 2 of that row and whether
+// How the table paints a cell of `row`, given the text of column 2 of that row and whether
 // the cell is selected. Records whose identifier begins with Latin capital R, or with E or C, take a
 // record colour whether selected or not; other records look like ordinary table cells. The header row
 // (nullopt) keeps the table's own look.

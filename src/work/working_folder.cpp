@@ -14,25 +14,30 @@ constexpr int kMaxDraws = 100;
 
 }  // namespace
 
-void SetUpWorkingFolder(Platform& platform, FormState& state) {
-  state.WorkDir = GetTempFolder(platform);
-  const Text prefix = state.WorkDir + platform.Separator() + u"Tmp";
-  std::unique_ptr<OwnershipLock> lock;
-  for (int draw = 0; draw < kMaxDraws && !lock; ++draw) {
-    const Text number = Decimal(state.Random() % 9999);
-    state.WorkDir = prefix + number;
-    lock = platform.TryLock(prefix + number + u".lock");
+std::unique_ptr<OwnershipLock> SetUpWorkingFolder(Platform& platform, std::mt19937& random, Text& workDir) {
+  // A full path, whatever the Temp setting: the archiver runs in a folder of its own.
+  workDir = platform.AbsolutePath(GetTempFolder(platform));
+  const Text prefix = workDir + platform.Separator() + u"Tmp";
+  for (int draw = 0; draw < kMaxDraws; ++draw) {
+    workDir = prefix + Decimal(static_cast<long long>(random() % 9999));
+    // Without the lock the folder might be another instance's, which removes it when it closes.
+    std::unique_ptr<OwnershipLock> lock = platform.TryLock(workDir + u".lock");
+    if (!lock) continue;
+    if (!platform.CreateDirectory(workDir)) {
+      const FolderClaim claim = platform.ClaimDirectory(workDir);
+      // A link or another user's entry in a shared Temp folder could lead anywhere: the close would
+      // empty what it points to.
+      if (claim == FolderClaim::Foreign) continue;
+      if (claim == FolderClaim::NotAFolder) break;
+    }
+    return lock;
   }
-  // Without the lock the folder might be another instance's, which removes it when it closes.
-  if (!lock || (!platform.DirectoryExists(state.WorkDir) && !platform.CreateDirectory(state.WorkDir))) {
-    throw Exception(u"Немогу создать папку !" + state.WorkDir);
-  }
-  state.WorkDirLock = std::move(lock);
+  throw Exception(u"Немогу создать папку !" + workDir);
 }
 
-void RemoveWorkingFolder(Platform& platform, FormState& state) {
-  if (!state.WorkDir.empty()) DeleteFolder(platform, state.WorkDir);
-  state.WorkDirLock.reset();
+void RemoveWorkingFolder(Platform& platform, const Text& workDir, std::unique_ptr<OwnershipLock>& lock) {
+  if (!workDir.empty()) DeleteFolder(platform, workDir);
+  lock.reset();
 }
 
 }  // namespace rpo

@@ -1,8 +1,9 @@
-// The command line's bytes become the program's text without loss.
+// The command line's bytes become the program's text without loss, and none is the toolkit's.
 #include "app/entry.h"
 
 #include <QTest>
 #include <string>
+#include <vector>
 
 class EntryTest : public QObject {
   Q_OBJECT
@@ -33,9 +34,13 @@ void EntryTest::argumentsKeepEveryByte_data() {
 void EntryTest::argumentsKeepEveryByte() {
   QFETCH(QByteArray, bytes);
   QFETCH(QList<ushort>, units);
-  const rpo::Text text = rpo::FromArgument(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  std::string program = "rpoview";
+  std::string argument = bytes.toStdString();
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const std::vector<rpo::Text> args = rpo::ProgramArguments(2, argv);
+  QCOMPARE(args.size(), size_t{1});
   QList<ushort> got;
-  for (const char16_t c : text) got << static_cast<ushort>(c);
+  for (const char16_t c : args[0]) got << static_cast<ushort>(c);
   QCOMPARE(got, units);
 }
 

@@ -47,7 +47,7 @@ class OpeningTest : public testing::Test {
   }
 
   OpenOutcome Open(const Text& source, milliseconds limit = kUnpackWaitLimit) {
-    state.SourceFile = source;
+    state.SourceFile = state.SourcePath = source;
     return OpenRecordFile(platform, user, state, table, limit);
   }
   std::vector<Text> TableRows() const {
@@ -106,6 +106,7 @@ const char16_t kQuestion[] =
     u"Название архива не совпадает с названием файла в архиве.\n{source} {work}/Другое имя.12F\nВсе равно открыть "
     u"файл?";
 const char16_t kNotFound[] = u"Не найден файл {work}/Данные 01.12F\n Oбратитесь к разработчику!";
+const char16_t kNotUnpacked[] = u"Не удалось распаковать архив {source}, файл не открыт.";
 const std::string kRecords = std::string(kBom) + "Заголовок|Фамилия|ШПИ\r\n1|Иванов|RA123456789RU\r\n";
 const std::vector<Text> kRecordRows = {u"Заголовок|Фамилия|ШПИ", u"1|Иванов|RA123456789RU"};
 
@@ -145,11 +146,11 @@ const OpenCase kCases[] = {
      .bytes = kRecords,
      .expect = Expect::EndFolderRemoved,
      .messages = {kNotFound}},
-    {.name = "PlainFileBeginningWithPKIsNotFound",
+    {.name = "PlainFileBeginningWithPKIsNoArchive",
      .source = Source::Plain,
      .bytes = "PK|a|b\r\n1|2|3\r\n",
      .expect = Expect::EndFolderRemoved,
-     .messages = {kNotFound}},
+     .messages = {kNotUnpacked}},
     {.name = "PlainFileBeginningWithSmallPkIsText",
      .source = Source::Plain,
      .bytes = "pk|a|b\r\n1|2|3\r\n",
@@ -303,7 +304,7 @@ class StandinOpeningTest : public OpeningTest {
 
 TEST_F(StandinOpeningTest, ArchiverReceivesEachPathAsOneArgument) {
   EXPECT_EQ(Open(source), OpenOutcome::Opened);
-  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n" + ToUtf8(source) + "\n-o" + workDir.string() + "\n--\n");
+  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n-spd\n" + ToUtf8(source) + "\n-o" + workDir.string() + "\n--\n");
   EXPECT_EQ(TableRows(), kRecordRows);
 }
 
@@ -314,19 +315,33 @@ TEST_F(StandinOpeningTest, SlowUnpackingIsWaitedForBehindTheNotice) {
   EXPECT_EQ(TableRows(), kRecordRows);
 }
 
-TEST_F(StandinOpeningTest, CancelledUnpackingFindsNoCopy) {
+// A cancelled, failed or unstarted unpacking may leave a part of the file behind: it is never opened.
+TEST_F(StandinOpeningTest, CancelledUnpackingOpensNothing) {
   env.Set("STANDIN_SLEEP_MS", "600000");
   user.cancelWaits = true;
   EXPECT_EQ(Open(source, milliseconds(1)), OpenOutcome::EndProgram);
   EXPECT_EQ(user.notices, std::vector<Text>{u"Ждите, идет распаковка архива..."});
-  EXPECT_EQ(user.messages, std::vector<Text>{Expand(kNotFound)});
+  EXPECT_EQ(user.messages, std::vector<Text>{Expand(kNotUnpacked)});
   EXPECT_FALSE(fs::exists(workDir));
+  EXPECT_EQ(table.ColCount(), 1);
 }
 
-TEST_F(StandinOpeningTest, ArchiverThatCannotStartIsReportedAndTheOpeningGoesOn) {
+TEST_F(StandinOpeningTest, UnpackingThatEndsWithAnErrorOpensNothingEvenWhenItLeftTheFile) {
+  env.Set("STANDIN_REAL", "");
+  // The stand-in unpacks nothing and fails; a copy of the expected name lies there from an earlier run.
+  env.Set("STANDIN_EXIT", "2");
+  fs::create_directories(workDir);
+  std::ofstream(workDir / "Данные 01.12F", std::ios::binary) << "h|a\r\n1|2\r\n";
+  EXPECT_EQ(Open(source), OpenOutcome::EndProgram);
+  EXPECT_EQ(user.messages, std::vector<Text>{Expand(kNotUnpacked)});
+  EXPECT_FALSE(fs::exists(workDir));
+  EXPECT_EQ(table.ColCount(), 1);
+}
+
+TEST_F(StandinOpeningTest, ArchiverThatCannotStartIsReportedAndOpensNothing) {
   state.ArchiverPath = FromUtf8((programDir / "пропал 7zz").string());
   EXPECT_EQ(Open(source), OpenOutcome::EndProgram);
-  EXPECT_EQ(user.messages, (std::vector<Text>{u"Чета гдето не так!!!", Expand(kNotFound)}));
+  EXPECT_EQ(user.messages, (std::vector<Text>{u"Чета гдето не так!!!", Expand(kNotUnpacked)}));
   EXPECT_FALSE(fs::exists(workDir));
 }
 

@@ -20,9 +20,9 @@
 #ifdef RPOVIEW_STANDIN
 #include "support/scoped_environment.h"  // POSIX only, like the stand-in
 #endif
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo::test {
 
@@ -60,7 +60,7 @@ class SaveFixture : public testing::Test {
   static constexpr char kChangedMark[] = "Изменен";
 
   void OpenPlain(const std::string& bytes, const std::string& name = "DATA.12F") {
-    state.SourceFile = dir.Write("source/" + name, bytes);
+    state.SourceFile = state.SourcePath = dir.Write("source/" + name, bytes);
     state.WorkDir = dir.Path("Tmp4711");
     state.WorkFile = dir.Write("Tmp4711/" + name, bytes);
     state.IsArchive = false;
@@ -70,7 +70,7 @@ class SaveFixture : public testing::Test {
 #ifdef RPOVIEW_7ZZ
   // An archive `name` that holds the record file under the same name and a further entry.
   void OpenArchive(const std::string& recordBytes, const std::string& name = "PACK.12F") {
-    state.SourceFile = dir.Path("source/" + name);
+    state.SourceFile = state.SourcePath = dir.Path("source/" + name);
     const Text packed = dir.Write("packing/" + name, recordBytes);
     const Text other = dir.Write("packing/" + kOtherEntry, kOtherBytes);
     RunToEnd(platform->StartPacking(SevenZip(), state.SourceFile, packed));
@@ -85,7 +85,7 @@ class SaveFixture : public testing::Test {
 #endif
 
   void Fill() {
-    table.Fill(ReadLines(*platform, state.WorkFile));
+    table.Fill(ReadRecordFile(*platform, state.WorkFile));
     user.saveEnabled = true;
     user.panels[3] = FromUtf8(kChangedMark);
   }

@@ -22,11 +22,13 @@ class DelegatingPlatform : public Platform {
   bool FileExists(const Text& path) override { return real_->FileExists(path); }
   bool DirectoryExists(const Text& path) override { return real_->DirectoryExists(path); }
   bool CreateDirectory(const Text& path) override { return real_->CreateDirectory(path); }
+  FolderClaim ClaimDirectory(const Text& path) override { return real_->ClaimDirectory(path); }
   std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override { return real_->ListDirectory(path); }
   void ClearAttributes(const Text& path, bool isDirectory) override { real_->ClearAttributes(path, isDirectory); }
   bool DeleteFile(const Text& path) override { return real_->DeleteFile(path); }
   bool RemoveDirectory(const Text& path) override { return real_->RemoveDirectory(path); }
   std::unique_ptr<OwnershipLock> TryLock(const Text& path) override { return real_->TryLock(path); }
+  Text AbsolutePath(const Text& path) override { return real_->AbsolutePath(path); }
   Text TempSetting() override { return real_->TempSetting(); }
   Text ExpandReference(const Text& reference) override { return real_->ExpandReference(reference); }
   Text ProgramPath() override { return real_->ProgramPath(); }
@@ -43,6 +45,7 @@ class DelegatingPlatform : public Platform {
   void EncodeAnsi(TextView text, std::string& out) override { real_->EncodeAnsi(text, out); }
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_->DecodeUtf8(bytes, out); }
   void Lower(TextView text, char16_t* out) override { real_->Lower(text, out); }
+  uint64_t PhysicalMemory() override { return real_->PhysicalMemory(); }
 
  protected:
   Platform& real() { return *real_; }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace rpo {
@@ -41,10 +42,15 @@ Text TempDir::Path(const std::string& name) const { return FromUtf8((path_ / nam
 
 Text TempDir::Write(const std::string& name, std::string_view bytes) const {
   const auto full = path_ / name;
-  std::filesystem::create_directories(full.parent_path());
-  std::ofstream out(full, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteAt(full, bytes);
   return FromUtf8(full.string());
+}
+
+void TempDir::WriteAt(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {

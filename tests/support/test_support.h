@@ -30,6 +30,8 @@ class TempDir {
   Text Path(const std::string& name) const;
   // Writes bytes to a file inside the folder and returns its full path.
   Text Write(const std::string& name, std::string_view bytes) const;
+  // Writes bytes to the file at `path`, its folders made where missing.
+  static void WriteAt(const std::filesystem::path& path, std::string_view bytes);
 
  private:
   std::filesystem::path path_;

@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <limits>
+#include <tuple>
+#include <vector>
 
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "table/table_of.h"
 
 namespace rpo {
 namespace {
 
-RecordTable Filled(std::vector<Text> lines) {
-  RecordTable table;
-  Text text;
-  std::vector<LineList::Span> spans;
-  for (const auto& line : lines) {
-    spans.push_back({static_cast<uint32_t>(text.size()), static_cast<uint32_t>(line.size())});
-    text += line;
-    text += u"\r\n";
-  }
-  table.Fill(LineList(std::move(text), std::move(spans)));
-  return table;
-}
+RecordTable Filled(const std::vector<Text>& lines) { return test::TableOf(lines); }
 
 std::vector<int> Widths(const RecordTable& t) {
   std::vector<int> w;
@@ -107,77 +99,114 @@ TEST(RecordTable, CellsAndWidthsOutsideTheTable) {
   EXPECT_EQ(Text(t.Cell(-1, 0)), u"");
 }
 
-TEST(RecordTable, FillGridRowWithOutsideText) {
-  RecordTable t;
-  t.SetRowCount(3);
-  t.FillGridRow(u"a|b|c", 0);
-  t.FillGridRow(u"xx|yyy", 2);
-  EXPECT_EQ(t.ColCount(), 3);
-  EXPECT_EQ(Text(t.Cell(1, 2)), u"yyy");
-  EXPECT_EQ(Widths(t), (std::vector<int>{16, 18, 10}));
+TEST(RecordTable, EditsOfRowsAndColumnsTheFileLacks) {
+  RecordTable t = Filled({u"a|b"});  // a header alone: row 1 holds no line
+  t.SetCell(1, 1, u"new");
+  t.SetCell(3, 1, u"beyond");
+  EXPECT_EQ(Text(t.Cell(1, 1)), u"new");
+  EXPECT_EQ(Text(t.Cell(0, 1)), u"");
+  EXPECT_EQ(Text(t.Cell(3, 1)), u"beyond");
+  EXPECT_EQ(Text(t.Cell(1, 0)), u"b");
 }
 
-}  // namespace
-}  // namespace rpo
-
-namespace rpo {
-namespace {
-
-// The reader finds the fields while it cuts the lines; a table filled from its list must be the table
-// filled line by line.
-TEST(Fill, FieldsFoundByTheReaderGiveTheSameTable) {
-  const auto platform = CreateSystemPlatform();
-  test::TempDir dir;
-  const std::string bytes =
-      "a|b|c|d\r\n1|22|0123456789|0123456789\r\n|||\r\n1|22\r\n\r\nx|y|z|w|beyond|more\nlast|line|";
-  const RecordTable read = [&] {
-    RecordTable t;
-    t.Fill(ReadLines(*platform, dir.Write("f.12F", bytes)));
-    return t;
-  }();
-  const RecordTable lineByLine =
-      Filled({u"a|b|c|d", u"1|22|0123456789|0123456789", u"|||", u"1|22", u"", u"x|y|z|w|beyond|more", u"last|line|"});
-  ASSERT_EQ(read.ColCount(), lineByLine.ColCount());
-  ASSERT_EQ(read.RowCount(), lineByLine.RowCount());
-  EXPECT_EQ(Widths(read), Widths(lineByLine));
-  EXPECT_EQ(Widths(read), (std::vector<int>{32, 32, 80, 60}));  // "last" and "line" are inner fields
-  for (int r = 0; r < read.RowCount(); ++r) {
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(Text(read.Cell(c, r)), Text(lineByLine.Cell(c, r))) << c << "," << r;
+TEST(RecordTable, EveryKeystrokeOfAnEditKeepsEachCellsNewestText) {
+  RecordTable t = Filled({u"a|b", u"1|2", u"3|4"});
+  // The editor hands over the whole text at each change, growing and shrinking, in two cells by turns.
+  const std::vector<std::tuple<int, int, Text>> edits = {
+      {0, 1, u"1x"}, {0, 1, u"1xy"},  {1, 2, u"44"},     {0, 1, u"1xyz"}, {0, 1, u"q"},
+      {1, 2, u""},   {1, 2, u"4444"}, {0, 1, u"qwerty"}, {1, 2, u"5"},
+  };
+  Text cell01 = u"1";
+  Text cell12 = u"4";
+  for (const auto& [col, row, text] : edits) {
+    t.SetCell(col, row, text);
+    (col == 0 ? cell01 : cell12) = text;
+    ASSERT_EQ(Text(t.Cell(0, 1)), cell01);
+    ASSERT_EQ(Text(t.Cell(1, 2)), cell12);
+    ASSERT_EQ(Text(t.Cell(1, 1)), u"2");
   }
 }
 
-}  // namespace
-}  // namespace rpo
-
-namespace rpo {
-namespace {
-
-// Random texts with separators and line ends at every position of the reader's eight-unit steps.
-TEST(Fill, FieldsFoundByTheReaderMatchLineByLineOnRandomTexts) {
+TEST(Fill, ReadsAFileOfEveryKindOfRecord) {
   const auto platform = CreateSystemPlatform();
   test::TempDir dir;
-  std::mt19937 rng(12345);
-  const char alphabet[] = {'a', 'b', '|', '|', '\r', '\n', '\t', '\xC6' /* Ж */, ' ', '0'};
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes;
-    const int size = static_cast<int>(rng() % 200);
-    for (int i = 0; i < size; ++i) bytes += alphabet[rng() % sizeof alphabet];
-    const Text path = dir.Write("r.12F", bytes);
-    RecordTable read;
-    read.Fill(ReadLines(*platform, path));
-    std::vector<Text> lines;
-    const LineList plain = ReadLines(*platform, path);
-    for (size_t i = 0; i < plain.Count(); ++i) lines.emplace_back(plain[i]);
-    const RecordTable lineByLine = Filled(lines);
-    ASSERT_EQ(read.ColCount(), lineByLine.ColCount()) << round;
-    ASSERT_EQ(read.RowCount(), lineByLine.RowCount()) << round;
-    EXPECT_EQ(Widths(read), Widths(lineByLine)) << round;
-    for (int r = 0; r < read.RowCount(); ++r) {
-      for (int c = 0; c < read.ColCount() + 3; ++c) {
-        ASSERT_EQ(Text(read.Cell(c, r)), Text(lineByLine.Cell(c, r))) << round << ": " << c << "," << r;
-      }
+  RecordTable t;
+  t.Fill(ReadRecordFile(*platform, dir.Write("f.12F",
+                                             "a|b|c|d\r\n1|22|0123456789|0123456789\r\n|||\r\n1|22\r\n\r\n"
+                                             "x|y|z|w|beyond|more\nlast|line|")));
+  EXPECT_EQ(t.ColCount(), 4);
+  EXPECT_EQ(t.RowCount(), 7);
+  EXPECT_EQ(Widths(t), (std::vector<int>{32, 32, 80, 60}));  // "last" and "line" are inner fields
+  const std::vector<std::vector<Text>> rows = {
+      {u"a", u"b", u"c", u"d", u"", u""},     {u"1", u"22", u"0123456789", u"0123456789", u"", u""},
+      {u"", u"", u"", u"", u"", u""},         {u"1", u"22", u"", u"", u"", u""},
+      {u"", u"", u"", u"", u"", u""},         {u"x", u"y", u"z", u"w", u"beyond", u"more"},
+      {u"last", u"line", u"", u"", u"", u""},
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      EXPECT_EQ(Text(t.Cell(static_cast<int>(c), static_cast<int>(r))), rows[r][c]) << c << "," << r;
     }
   }
+}
+
+TEST(Fill, ASecondFillReplacesTheTable) {
+  RecordTable t = Filled({u"a|b|c", u"1|2222|3"});
+  t.SetCell(0, 1, u"edited");
+  t.Fill(RecordFile::Cut(u"x|y\r\nlong field|z"));
+  EXPECT_EQ(t.ColCount(), 2);
+  EXPECT_EQ(t.RowCount(), 2);
+  EXPECT_EQ(Widths(t), (std::vector<int>{80, 15}));
+  EXPECT_EQ(Text(t.Cell(0, 1)), u"long field");
+  EXPECT_EQ(Text(t.Cell(2, 0)), u"");
+}
+
+struct WidthCase {
+  const char* name;
+  uint64_t length;
+  bool last;
+  int width;
+};
+
+TEST(FieldWidth, EightPixelsAUnitSixForTheLastAtLeast15AndNeverOverflowing) {
+  const WidthCase cases[] = {
+      {"empty inner", 0, false, 15},
+      {"empty last", 0, true, 15},
+      {"one inner", 1, false, 15},
+      {"two inner", 2, false, 16},
+      {"two last", 2, true, 15},
+      {"three last", 3, true, 18},
+      {"ten inner", 10, false, 80},
+      {"ten last", 10, true, 60},
+      {"every shown unit, inner", 4096, false, 32768},
+      {"one unit less", 4095, false, 32760},
+      {"last, just below the cap", 5461, true, 32766},
+      {"last, just above the cap", 5462, true, 32768},
+      {"beyond the shown units", 4097, false, 32768},
+      {"268 M units: 8 x L is 2^31", 268'435'456, false, 32768},
+      {"268 M units, last", 268'435'456, true, 32768},
+      {"the longest field a file can hold", std::numeric_limits<uint32_t>::max(), false, 32768},
+  };
+  for (const WidthCase& c : cases) EXPECT_EQ(FieldWidth(c.length, c.last), c.width) << c.name;
+}
+
+TEST(Fill, LongFieldsWidenTheirColumnsOnlyUpToTheCap) {
+  const Text huge(100'000, u'x');
+  const RecordTable t = Filled({u"a|b|c", Text(4095, u'x') + u"|" + huge + u"|" + huge, u"1|2|3"});
+  EXPECT_EQ(Widths(t), (std::vector<int>{32760, 32768, 32768}));
+  EXPECT_EQ(t.Cell(1, 1).size(), 100'000u);  // the cell itself stays whole
+  // The widest columns, and one pixel each, add up without overflow for tens of thousands of them.
+  long long sum = 0;
+  for (int c = 0; c < 60'000; ++c) sum += t.ColWidth(1) + 1;
+  EXPECT_LE(sum, std::numeric_limits<int>::max());
+}
+
+TEST(RecordTable, SetWidthsStayWithinTheCap) {
+  RecordTable t = Filled({u"a|b"});
+  EXPECT_TRUE(t.SetColWidth(0, std::numeric_limits<int>::max()));
+  EXPECT_EQ(t.ColWidth(0), 32768);
+  EXPECT_TRUE(t.SetColWidth(1, -5));
+  EXPECT_EQ(t.ColWidth(1), 0);
 }
 
 }  // namespace

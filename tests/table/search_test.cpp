@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "table/record_table.h"
+#include "table/table_of.h"
 
 namespace rpo {
 namespace {
@@ -28,10 +29,7 @@ class FindRecordTest : public testing::TestWithParam<SearchCase> {
         u"4|01.01|rA777", u"5|01.01|ЕЕ000",          u"6|01.01|ёлка",          u"7|01.01|ЯЩИК",
         u"8|01.01|",      u"9|01.01|ZZ4500",         u"10|01.01|ra555RU",
     };
-    RecordTable table;
-    table.SetRowCount(static_cast<int>(std::size(lines)));
-    for (size_t i = 0; i < std::size(lines); ++i) table.FillGridRow(lines[i], static_cast<int>(i));
-    return table;
+    return test::TableOf(std::vector<Text>(std::begin(lines), std::end(lines)));
   }
   std::unique_ptr<Platform> platform_ = CreateSystemPlatform();
 };
@@ -55,21 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SearchCase>& param) { return param.param.name; });
 
 TEST(FindRecord, ReadsColumnTwoWhenTheTableShowsFewerColumns) {
-  RecordTable table;
-  table.SetRowCount(3);
-  table.FillGridRow(u"a|b", 0);
-  table.FillGridRow(u"x|y", 1);
-  table.FillGridRow(u"x|y|RA1", 2);
+  const RecordTable table = test::TableOf({u"a|b", u"x|y", u"x|y|RA1"});
   ASSERT_EQ(table.ColCount(), 2);
   EXPECT_EQ(FindRecord(table, u"ra", *CreateSystemPlatform()), 2);
 }
 
 TEST(FindRecord, FollowsEditedCells) {
-  RecordTable table;
-  table.SetRowCount(3);
-  table.FillGridRow(u"a|b|c", 0);
-  table.FillGridRow(u"1|2|RA1", 1);
-  table.FillGridRow(u"1|2|CC1", 2);
+  RecordTable table = test::TableOf({u"a|b|c", u"1|2|RA1", u"1|2|CC1"});
   table.SetCell(2, 1, u"EA1");
   const auto platform = CreateSystemPlatform();
   EXPECT_EQ(FindRecord(table, u"ra", *platform), 0);

@@ -9,17 +9,12 @@
 
 #include "support/test_support.h"
 #include "table/record_table.h"
+#include "table/table_of.h"
 
 namespace rpo {
 namespace {
 
-RecordTable Table(std::initializer_list<Text> lines) {
-  RecordTable table;
-  table.SetRowCount(static_cast<int>(lines.size()));
-  int row = 0;
-  for (const Text& line : lines) table.FillGridRow(line, row++);
-  return table;
-}
+RecordTable Table(std::initializer_list<Text> lines) { return test::TableOf(lines); }
 
 std::vector<Text> Column(const RecordTable& table, int col) {
   std::vector<Text> cells;
@@ -57,21 +52,20 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
       for (int i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
       return text;
     };
-    RecordTable table;
-    table.SetRowCount(records + 1);
     Text header = u"h0";
     for (int c = 1; c < cols; ++c) header += u"|h" + Decimal(c);
-    table.FillGridRow(header, 0);
+    std::vector<Text> lines{header};
     for (int r = 1; r <= records; ++r) {
       const int fields = 1 + static_cast<int>(rng() % static_cast<unsigned>(cols + 2));
       Text line = randomText(3);
       for (int f = 1; f < fields; ++f) line += u"|" + randomText(3);
-      table.FillGridRow(line, r);
+      lines.push_back(line);
     }
+    RecordTable table = test::TableOf(lines);
     // Some edited cells, shown and beyond the shown columns.
     for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
-      table.SetCell(static_cast<int>(rng() % static_cast<unsigned>(cols + 2)), 1 + static_cast<int>(rng() % records),
-                    randomText(2));
+      table.SetCell(static_cast<int>(rng() % static_cast<unsigned>(cols + 2)),
+                    1 + static_cast<int>(rng() % static_cast<unsigned>(records)), randomText(2));
     }
     const int col = static_cast<int>(rng() % static_cast<unsigned>(cols));
 
@@ -129,11 +123,9 @@ TEST(SortByColumn, OrdinalOrderOfCodeUnits) {
       {"prefix first", {u"ABC", u"AB", u"A"}, {u"A", u"AB", u"ABC"}},
   };
   for (const Case& c : cases) {
-    RecordTable table;
-    table.SetRowCount(static_cast<int>(c.keys.size()) + 1);
-    table.FillGridRow(u"ключ", 0);
-    int row = 1;
-    for (const Text& key : c.keys) table.FillGridRow(key, row++);
+    std::vector<Text> lines{u"ключ"};
+    lines.insert(lines.end(), c.keys.begin(), c.keys.end());
+    RecordTable table = test::TableOf(lines);
     SortByColumn(table, 0);
     std::vector<Text> expected{u"ключ"};
     expected.insert(expected.end(), c.sorted.begin(), c.sorted.end());

@@ -5,7 +5,7 @@
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "table/table_writer.h"
 
@@ -17,7 +17,7 @@ class WriterTest : public testing::Test {
   // Reads `bytes` as a record file, writes the table back, returns the written bytes.
   std::string RoundTrip(const std::string& bytes) {
     RecordTable table;
-    table.Fill(ReadLines(*platform, dir.Write("in.12F", bytes)));
+    table.Fill(ReadRecordFile(*platform, dir.Write("in.12F", bytes)));
     const Text out = dir.Path("out.12F");
     WriteTable(*platform, table, out);
     return test::ReadBytes(out);
@@ -49,7 +49,7 @@ TEST_F(WriterTest, WritesColCountMinusOneSeparatorsAndCrLfEverywhere) {
 
 TEST_F(WriterTest, EditedCellsAreWritten) {
   RecordTable table;
-  table.Fill(ReadLines(*platform, dir.Write("in.12F", "h1|h2\r\nr1|r2\r\n")));
+  table.Fill(ReadRecordFile(*platform, dir.Write("in.12F", "h1|h2\r\nr1|r2\r\n")));
   table.SetCell(1, 1, u"Ж|new");
   WriteTable(*platform, table, dir.Path("out.12F"));
   EXPECT_EQ(test::ReadBytes(dir.Path("out.12F")), "h1|h2\r\nr1|\xc6|new\r\n");

@@ -120,5 +120,13 @@ TEST(Win32Environment, AShortPathLeadsToTheSameFileOrIsEmpty) {
   EXPECT_EQ(platform->ShortPath(Text()), u"");
 }
 
+TEST(Win32Environment, PhysicalMemoryIsAtMostWhatIsInstalled) {
+  ULONGLONG installedKilobytes = 0;
+  ASSERT_TRUE(::GetPhysicallyInstalledSystemMemory(&installedKilobytes));
+  const uint64_t memory = CreateSystemPlatform()->PhysicalMemory();
+  EXPECT_LE(memory / 1024, installedKilobytes);
+  EXPECT_GE(memory / 1024, installedKilobytes / 2);
+}
+
 }  // namespace
 }  // namespace rpo

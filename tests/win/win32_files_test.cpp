@@ -137,6 +137,94 @@ TEST_F(Win32Files, ExistenceTellsFilesFromFolders) {
   EXPECT_FALSE(platform->DirectoryExists(Text()));
 }
 
+// Devices have file attributes too; only a file on a disk is a file here.
+TEST_F(Win32Files, OnlyAFileOnADiskIsAFile) {
+  const Text folder = Under(dir, u"Папка.12F");
+  ASSERT_TRUE(platform->CreateDirectory(folder));
+  for (const Text& path : {Text(u"NUL"), Text(u"CON"), Under(dir, u"NUL"), folder}) {
+    SCOPED_TRACE(ToUtf8(path));
+    EXPECT_FALSE(platform->FileExists(path));
+    EXPECT_THROW(platform->OpenForReading(path), Exception);
+    EXPECT_FALSE(platform->CopyFile(path, Under(dir, u"копия.12F")));
+    EXPECT_EQ(AttributesOf(Under(dir, u"копия.12F")), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+TEST_F(Win32Files, AbsolutePathJoinsARelativePathToTheCurrentFolderAndKeepsAFullOne) {
+  wchar_t current[MAX_PATH] = L"";
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  Text here = FromWide(current);
+  if (!here.empty() && here.back() == u'\\') here.pop_back();
+  EXPECT_EQ(platform->AbsolutePath(u"Данные.12F"), here + u"\\Данные.12F");
+  EXPECT_EQ(platform->AbsolutePath(u"-h.13F"), here + u"\\-h.13F");
+  EXPECT_EQ(platform->AbsolutePath(u".\\Tmp5\\a.12F"), here + u"\\Tmp5\\a.12F");
+  EXPECT_EQ(platform->AbsolutePath(u""), u"");
+  // A full path stays exactly as given, even where the system would tidy it.
+  for (const Text& full :
+       {Under(dir, u"Данные.12F"), Text(u"C:\\a\\..\\b\\DATA.12F."), Text(u"\\\\server\\share\\f")}) {
+    EXPECT_EQ(platform->AbsolutePath(full), full);
+  }
+}
+
+TEST_F(Win32Files, AFolderIsClaimedAndAFileIsNot) {
+  const Text folder = Under(dir, u"Tmp1");
+  ASSERT_TRUE(platform->CreateDirectory(folder));
+  WriteBytes(Under(dir, u"Tmp2"), "a file");
+  EXPECT_EQ(platform->ClaimDirectory(folder), FolderClaim::Own);
+  EXPECT_EQ(platform->ClaimDirectory(Under(dir, u"Tmp2")), FolderClaim::NotAFolder);
+  EXPECT_EQ(platform->ClaimDirectory(Under(dir, u"Tmp3")), FolderClaim::NotAFolder);
+}
+
+TEST_F(Win32Files, ReplaceWritesInPlaceWhenTheFileHasSeveralHardLinks) {
+  const Text fresh = Under(dir, u"work\\новый.12F");
+  const Text target = Under(dir, u"Папка источника\\Источник.12F");
+  const Text other = Under(dir, u"Другая папка\\тот же файл.12F");
+  WriteBytes(fresh, "new");
+  WriteBytes(target, "old content, longer than the new one");
+  ASSERT_TRUE(platform->CreateDirectory(Under(dir, u"Другая папка")));
+  if (!::CreateHardLinkW(Wide(other), Wide(target), nullptr)) GTEST_SKIP() << "no hard link can be made here";
+
+  EXPECT_TRUE(platform->ReplaceFile(fresh, target));
+  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_EQ(ReadAll(other), "new");
+}
+
+// A save that was killed leaves its temporary file; the next save in that folder removes it, unless
+// the process that made it still runs.
+TEST_F(Win32Files, ReplaceRemovesTemporaryFilesOfEndedSaves) {
+  const Text folder = Under(dir, u"Папка");
+  const Text fresh = Under(dir, u"новый.12F");
+  WriteBytes(fresh, "new");
+  WriteBytes(folder + u"\\Источник.12F", "old");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION running{};
+  std::wstring command = L"\"" + test::Native(FromUtf8(STANDIN_7ZG)).wstring() + L"\"";
+  const test::ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+  ASSERT_TRUE(
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &running));
+  const Text ofRunning = u".rpoview-save-" + Decimal(running.dwProcessId) + u"-0";
+  const Text ofOwn = u".rpoview-save-" + Decimal(::GetCurrentProcessId()) + u"-7";
+  WriteBytes(folder + u"\\" + ofRunning, "in use");
+  WriteBytes(folder + u"\\" + ofOwn, "left by an earlier save of this process");
+  WriteBytes(folder + u"\\.rpoview-save-4000000000-3", "left by a killed save");
+  WriteBytes(folder + u"\\.rpoview-other", "not ours");
+
+  const bool replaced = platform->ReplaceFile(fresh, folder + u"\\Источник.12F");
+  ::TerminateProcess(running.hProcess, 1);
+  ::WaitForSingleObject(running.hProcess, INFINITE);
+  ::CloseHandle(running.hProcess);
+  ::CloseHandle(running.hThread);
+
+  EXPECT_TRUE(replaced);
+  std::vector<Text> names;
+  for (const auto& entry : std::filesystem::directory_iterator(test::Native(folder))) {
+    names.push_back(FromWide(entry.path().filename().wstring()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<Text>{u".rpoview-other", ofRunning, u"Источник.12F"}));
+}
+
 TEST_F(Win32Files, ListingShowsEveryEntryWithItsKind) {
   const Text folder = Under(dir, u"Список");
   WriteBytes(folder + u"\\скрытый.txt", "h");

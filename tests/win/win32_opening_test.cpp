@@ -7,7 +7,7 @@
 #include "table/record_table.h"
 #include "win_test_support.h"
 #include "work/delete_folder.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo {
 namespace {
@@ -45,7 +45,7 @@ class Win32Opening : public testing::Test {
 };
 
 TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
-  state.SourceFile = Under(dir, u"Данные\\Файл РПО.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Данные\\Файл РПО.12F");
   test::WriteBytes(state.SourceFile, records);
 
   ASSERT_EQ(Open(), OpenOutcome::Opened);
@@ -61,7 +61,7 @@ TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
 }
 
 TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
-  state.SourceFile = Under(dir, u"Архивы с данными\\Мой архив.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Архивы с данными\\Мой архив.12F");
   test::WriteBytes(state.SourceFile, "PK\x03\x04");
   const Text prepared = Under(dir, u"готовый\\Мой архив.12F");
   test::WriteBytes(prepared, records);
@@ -74,12 +74,13 @@ TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
   EXPECT_EQ(user.panels[2], u"Тип файла: архив");
   const auto raw = test::Lines(Under(dir, u"raw.txt"));
   ASSERT_FALSE(raw.empty());
-  EXPECT_EQ(raw[0], u"\"" + state.ArchiverPath + u"\" x -y \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
+  EXPECT_EQ(raw[0],
+            u"\"" + state.ArchiverPath + u"\" x -y -spd \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
   EXPECT_TRUE(user.messages.empty());
 }
 
 TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
-  state.SourceFile = Under(dir, u"Мой архив.12F");
+  state.SourceFile = state.SourcePath = Under(dir, u"Мой архив.12F");
   test::WriteBytes(state.SourceFile, "PK\x03\x04");
   const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
   user.cancelWaits = true;
@@ -87,7 +88,7 @@ TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
   EXPECT_EQ(Open(milliseconds(1)), OpenOutcome::EndProgram);
   EXPECT_EQ(user.notices, std::vector<Text>{u"Ждите, идет распаковка архива..."});
   ASSERT_EQ(user.messages.size(), 1u);
-  EXPECT_EQ(user.messages[0], u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+  EXPECT_EQ(user.messages[0], u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт.");
   EXPECT_FALSE(platform->DirectoryExists(state.WorkDir));
 }
 

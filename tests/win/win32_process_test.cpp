@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "win_test_support.h"
+#include "work/archiver.h"
 
 namespace rpo {
 namespace {
@@ -48,17 +49,18 @@ TEST_F(Win32Archiver, UnpackingGivesTheExactCommandLineAndEachPathWhole) {
   ASSERT_NE(child, nullptr);
   ExpectEnded(*child, 0);
 
-  const std::vector<Text> expectedRaw{u"\"" + archiver + u"\" x -y \"" + archive + u"\" -o\"" + folder + u"\"",
+  const std::vector<Text> expectedRaw{u"\"" + archiver + u"\" x -y -spd \"" + archive + u"\" -o\"" + folder + u"\"",
                                       u"x",
                                       u"-y",
+                                      u"-spd",
                                       archive,
                                       u"-o" + folder,
                                       u"--"};
   std::vector<Text> seenRaw = Lines(rawLog);
-  ASSERT_EQ(seenRaw.size(), 7u);
+  ASSERT_EQ(seenRaw.size(), 8u);
   seenRaw.erase(seenRaw.begin() + 1);  // the current folder: the program's own, not checked here
   EXPECT_EQ(seenRaw, expectedRaw);
-  const std::vector<Text> expectedArgs{u"x", u"-y", archive, u"-o" + folder, u"--"};
+  const std::vector<Text> expectedArgs{u"x", u"-y", u"-spd", archive, u"-o" + folder, u"--"};
   EXPECT_EQ(Lines(argLog), expectedArgs);
   EXPECT_EQ(test::ReadAll(folder + u"\\Мой архив.12F"), "N|ID\r\n");
 }
@@ -96,15 +98,15 @@ TEST_F(Win32Archiver, PackingRunsInTheArchiversFolderAndItsHandleGivesTheExitCod
   ExpectEnded(*child, 5);
 
   const std::vector<Text> raw = Lines(rawLog);
-  ASSERT_EQ(raw.size(), 8u);
+  ASSERT_EQ(raw.size(), 9u);
   // The parameters arrive exactly as given, behind the program's own path.
-  const Text parameters = u"a -tzip -y \"" + archive + u"\" \"" + file + u"\"";
+  const Text parameters = u"a -tzip -y -spd \"" + archive + u"\" \"" + file + u"\"";
   ASSERT_GE(raw[0].size(), parameters.size());
   EXPECT_EQ(raw[0].substr(raw[0].size() - parameters.size()), parameters);
   Text cwd = raw[1];
   if (!cwd.empty() && cwd.back() != u'\\') cwd += u'\\';
   EXPECT_EQ(cwd, u"cwd=" + programFolder + u"\\");
-  const std::vector<Text> expectedArgs{u"a", u"-tzip", u"-y", archive, file, u"--"};
+  const std::vector<Text> expectedArgs{u"a", u"-tzip", u"-y", u"-spd", archive, file, u"--"};
   EXPECT_EQ(std::vector<Text>(raw.begin() + 2, raw.end()), expectedArgs);
   EXPECT_EQ(Lines(argLog), expectedArgs);
 }
@@ -117,6 +119,34 @@ TEST_F(Win32Archiver, PackingReturnsAtOnceWithTheRunningProcess) {
   EXPECT_EQ(child->ExitCode(), std::nullopt);
   child->Terminate();
   EXPECT_EQ(child->ExitCode(), 1);
+}
+
+// 7zg.exe's exit code tells a whole unpacking from a failed one (a password dialog cancelled, a damaged
+// archive), and Cancel on the notice ends the run.
+TEST_F(Win32Archiver, TheUnpackingsOutcomeComesFromTheExitCode) {
+  test::FakeUserSide user;
+  const Text archive = Under(dir, u"a.zip");
+  const Text folder = Under(dir, u"out");
+  {
+    const ScopedVariable code(u"STANDIN_EXIT", u"0");
+    EXPECT_EQ(RunArchiver(*platform, user, archiver, archive, folder, milliseconds(60000)).outcome,
+              UnpackOutcome::Unpacked);
+  }
+  {
+    const ScopedVariable code(u"STANDIN_EXIT", u"255");
+    const UnpackResult failed = RunArchiver(*platform, user, archiver, archive, folder, milliseconds(60000));
+    EXPECT_EQ(failed.outcome, UnpackOutcome::Failed);
+    EXPECT_EQ(failed.exitCode, 255);
+  }
+  {
+    const ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+    user.cancelWaits = true;
+    EXPECT_EQ(RunArchiver(*platform, user, archiver, archive, folder, milliseconds(1)).outcome,
+              UnpackOutcome::Cancelled);
+  }
+  EXPECT_EQ(RunArchiver(*platform, user, programFolder + u"\\нет.exe", archive, folder).outcome,
+            UnpackOutcome::CannotStart);
+  EXPECT_EQ(user.messages, std::vector<Text>{u"Чета гдето не так!!!"});
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include "form/saving.h"
 #include "platform/platform.h"
-#include "table/line_list.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
-#include "work/form_state.h"
+#include "form/form_state.h"
 
 namespace rpo {
 namespace {
@@ -24,7 +24,7 @@ class Win32ArchiveSave : public testing::Test {
     ASSERT_TRUE(::CopyFileW(Wide(FromUtf8(STANDIN_7ZG)), Wide(state.ArchiverPath), FALSE));
     test::WriteBytes(state.SourceFile, "PK\x03\x04");
     test::WriteBytes(state.WorkFile, "N|ID\r\n1|RA123\r\n");
-    table.Fill(ReadLines(*platform, state.WorkFile));
+    table.Fill(ReadRecordFile(*platform, state.WorkFile));
     table.SetCell(1, 1, u"RB456");
   }
   // Looks at the packing until it has ended, as the window's timer does.
@@ -42,6 +42,7 @@ class Win32ArchiveSave : public testing::Test {
   ScopedVariable rawLogSetting{u"STANDIN_RAW_LOG", rawLog};
   test::FakeUserSide user;
   FormState state{.SourceFile = Under(dir, u"Исходная папка\\Мой архив.12F"),
+                  .SourcePath = Under(dir, u"Исходная папка\\Мой архив.12F"),
                   .WorkDir = Under(dir, u"Tmp42"),
                   .WorkFile = Under(dir, u"Tmp42\\Мой архив.12F"),
                   .ArchiverPath = programFolder + u"\\7zg.exe",
@@ -61,8 +62,8 @@ TEST_F(Win32ArchiveSave, TheWorkingCopyIsWrittenAndPackedIntoTheSource) {
   AwaitPacking();
 
   const auto raw = test::Lines(rawLog);
-  ASSERT_EQ(raw.size(), 8u);
-  const Text parameters = u"a -tzip -y \"" + state.SourceFile + u"\" \"" + state.WorkFile + u"\"";
+  ASSERT_EQ(raw.size(), 9u);
+  const Text parameters = u"a -tzip -y -spd \"" + state.SourceFile + u"\" \"" + state.WorkFile + u"\"";
   ASSERT_GE(raw[0].size(), parameters.size());
   EXPECT_EQ(raw[0].substr(raw[0].size() - parameters.size()), parameters);
   EXPECT_EQ(raw[1].substr(0, 4 + programFolder.size()), u"cwd=" + programFolder);

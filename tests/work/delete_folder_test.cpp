@@ -57,5 +57,14 @@ TEST_F(DeleteFolderTest, LinksAreRemovedNotFollowed) {
   EXPECT_EQ(test::ReadBytes(dir.path() / "снаружи файл.txt"), "keep too");
 }
 
+// The working folder itself swapped for a link: what the link leads to is never emptied.
+TEST_F(DeleteFolderTest, AFolderThatIsALinkIsNotEmptied) {
+  dir.Write("снаружи/ценный.txt", "keep");
+  fs::create_directory_symlink(dir.path() / "снаружи", Folder());
+
+  DeleteFolder(platform, FolderText());
+  EXPECT_EQ(test::ReadBytes(dir.path() / "снаружи" / "ценный.txt"), "keep");
+}
+
 }  // namespace
 }  // namespace rpo

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "platform/exception.h"
 #include "support/delegating_platform.h"
-#include "work/form_state.h"
 #include "work/working_folder.h"
 
 namespace {
@@ -31,15 +32,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   TempAt platform(rpo::FromUtf8(argv[1]));
-  rpo::FormState state;
-  state.Random.seed(static_cast<std::mt19937::result_type>(std::stoll(argv[2])));
+  std::mt19937 random(static_cast<std::mt19937::result_type>(std::stoll(argv[2])));
+  rpo::Text workDir;
+  std::unique_ptr<rpo::OwnershipLock> lock;
   try {
-    rpo::SetUpWorkingFolder(platform, state);
+    lock = rpo::SetUpWorkingFolder(platform, random, workDir);
   } catch (const rpo::Exception& e) {
     std::printf("error: %s\n", e.what());
     return 1;
   }
-  std::printf("%s\n", rpo::ToUtf8(state.WorkDir).c_str());
+  std::printf("%s\n", rpo::ToUtf8(workDir).c_str());
   std::fflush(stdout);
   while (!std::filesystem::exists(argv[3])) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return 0;

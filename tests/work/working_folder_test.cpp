@@ -1,14 +1,18 @@
 #include "work/working_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "platform/exception.h"
+#include "support/other_user.h"
 #include "work_test_support.h"
 
 namespace rpo {
@@ -16,12 +20,33 @@ namespace {
 
 constexpr std::mt19937::result_type kSeed = 1766000000;  // a start-up second
 
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
 // The numbers the start-up draws for a seed, worked out here on a generator of our own.
 std::vector<unsigned> Draws(std::mt19937::result_type seed, int count) {
   std::mt19937 generator(seed);
   std::vector<unsigned> numbers;
   for (int i = 0; i < count; ++i) numbers.push_back(static_cast<unsigned>(generator() % 9999));
   return numbers;
+}
+
+// What a run keeps of its working folder.
+struct RunState {
+  std::mt19937 Random;
+  Text WorkDir;
+  std::unique_ptr<OwnershipLock> WorkDirLock;
+};
+
+void SetUpWorkingFolder(Platform& platform, RunState& state) {
+  state.WorkDirLock = SetUpWorkingFolder(platform, state.Random, state.WorkDir);
+}
+
+void RemoveWorkingFolder(Platform& platform, RunState& state) {
+  RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
 }
 
 class WorkingFolderTest : public testing::Test {
@@ -35,7 +60,7 @@ class WorkingFolderTest : public testing::Test {
   test::TempDir dir{"rpo work тест"};
   Text temp = FromUtf8((dir.path() / "Врем енная").string());
   test::TempSettingPlatform platform;
-  FormState state;
+  RunState state;
   const std::vector<unsigned> draws = Draws(kSeed, 2);
   const std::string first = "Tmp" + std::to_string(draws[0]);
   const std::string second = "Tmp" + std::to_string(draws[1]);
@@ -52,13 +77,95 @@ TEST_F(WorkingFolderTest, FolderOfTheDrawnNumberIsMadeAndLocked) {
   EXPECT_EQ(platform.TryLock(FromUtf8(TempPath(first + ".lock").string())), nullptr);
 }
 
-TEST_F(WorkingFolderTest, ExistingFolderIsUsedWithItsContent) {
+TEST_F(WorkingFolderTest, ExistingFolderIsUsedWithItsContentAndMadePrivate) {
   std::filesystem::create_directories(TempPath(first));
+  ::chmod(TempPath(first).c_str(), 0755);
   std::ofstream(TempPath(first) / "старый.12F") << "old";
   SetUpWorkingFolder(platform, state);
   EXPECT_EQ(state.WorkDir, FromUtf8(TempPath(first).string()));
   EXPECT_EQ(test::ReadBytes(TempPath(first) / "старый.12F"), "old");
+  EXPECT_EQ(ModeOf(TempPath(first)), 0700u);
 }
+
+TEST_F(WorkingFolderTest, ANewFolderIsThisUsersOnly) {
+  const mode_t old = ::umask(022);
+  SetUpWorkingFolder(platform, state);
+  ::umask(old);
+  EXPECT_EQ(ModeOf(TempPath(first)), 0700u);
+}
+
+TEST_F(WorkingFolderTest, ARelativeTempSettingGivesAFullPath) {
+  std::filesystem::create_directories(dir.path());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  platform.setting = u"Относительная";
+  try {
+    SetUpWorkingFolder(platform, state);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(state.WorkDir, FromUtf8((dir.path() / "Относительная" / first).string()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Относительная" / first));
+}
+
+// What others can plant under the drawn name in a shared Temp folder: it is passed over for the next
+// number, and neither the set-up nor the close's removal touches what it leads to.
+struct PlantedCase {
+  const char* name;
+  // Plants under `name` (the drawn folder's) in `temp`; `outside` holds "valuable.txt".
+  std::function<void(const std::filesystem::path& temp, const std::string& name, const std::filesystem::path& outside)>
+      plant;
+  bool needsAnotherUser = false;
+};
+
+const PlantedCase kPlanted[] = {
+    {"FolderIsALinkToAnotherFolder",
+     [](const auto& temp, const auto& name, const auto& outside) {
+       std::filesystem::create_directory_symlink(outside, temp / name);
+     }},
+    {"FolderIsADanglingLink",
+     [](const auto& temp, const auto& name, const auto& outside) {
+       std::filesystem::create_directory_symlink(outside / "not yet", temp / name);
+     }},
+    {"LockIsALink",
+     [](const auto& temp, const auto& name, const auto& outside) {
+       std::filesystem::create_symlink(outside / "valuable.txt", temp / (name + ".lock"));
+     }},
+    {"FolderOfAnotherUser",
+     [](const auto& temp, const auto& name, const auto&) {
+       std::string why;
+       const auto nobody = test::Nobody(why);
+       std::filesystem::create_directories(temp / name);
+       ::chown((temp / name).c_str(), nobody->uid, nobody->gid);
+       ::chmod((temp / name).c_str(), 0777);
+     },
+     true},
+};
+
+class PlantedEntries : public WorkingFolderTest, public testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedEntries, ArePassedOverAndWhatTheyLeadToStaysWhole) {
+  std::string why;
+  if (GetParam().needsAnotherUser && !test::Nobody(why)) GTEST_SKIP() << why;
+  const std::filesystem::path outside = dir.path() / "чужое";
+  test::TempDir::WriteAt(outside / "valuable.txt", "valuable");
+  std::filesystem::create_directories(TempPath(""));
+  GetParam().plant(TempPath(""), first, outside);
+
+  SetUpWorkingFolder(platform, state);
+  EXPECT_EQ(state.WorkDir, FromUtf8(TempPath(second).string()));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(TempPath(second))));
+  std::ofstream(TempPath(second) / "A.12F") << "x";
+  RemoveWorkingFolder(platform, state);
+
+  EXPECT_FALSE(std::filesystem::exists(TempPath(second)));
+  EXPECT_EQ(test::ReadBytes(outside / "valuable.txt"), "valuable");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedEntries, testing::ValuesIn(kPlanted),
+                         [](const testing::TestParamInfo<PlantedCase>& p) { return std::string(p.param.name); });
 
 TEST_F(WorkingFolderTest, FolderLockedByAnotherInstanceIsPassedOver) {
   std::filesystem::create_directories(TempPath(first));

@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,6 +18,8 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_support.h"
+#include "platform/system_path.h"
 #include "platform/unicode.h"
 
 extern char** environ;
@@ -31,26 +32,18 @@ namespace rpo {
 
 namespace {
 
-std::string Native(const Text& path) { return ToUtf8(path); }
+using posix::Descriptor;
+
+std::string Native(const Text& path) { return ToSystemPath(path); }
 
 Text Reason(int error) { return FromUtf8(std::strerror(error)); }
 
 Text Quoted(const Text& path) { return u"\"" + path + u"\""; }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+// Why a file that opened is refused all the same.
+Text NotRegularReason(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? Reason(EISDIR) : Text(u"It is not a regular file");
+}
 
 class PosixReader final : public FileReader {
  public:
@@ -191,55 +184,10 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string dir = Native(folder);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return nullptr;
+  int error = 0;
+  const pid_t pid = posix::SpawnQuietly(argp, envp.data(), Native(folder), false, error);
+  if (pid < 0) return nullptr;
   return std::make_unique<PosixChild>(pid);
-}
-
-Text FolderPart(const Text& path) {
-  const size_t slash = path.rfind(u'/');
-  return slash == Text::npos ? Text() : path.substr(0, slash + 1);
-}
-
-bool CopyInto(int from, int to) {
-  // Let the kernel copy (no trip through our memory); where it cannot, copy through a buffer.
-  for (;;) {
-    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
-    if (n > 0) continue;
-    if (n == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-    break;
-  }
-  std::string buffer(1 << 20, '\0');
-  for (;;) {
-    const ssize_t n = ::read(from, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    const char* p = buffer.data();
-    size_t left = static_cast<size_t>(n);
-    while (left > 0) {
-      const ssize_t w = ::write(to, p, left);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
-    }
-  }
 }
 
 class PosixPlatform final : public Platform {
@@ -247,63 +195,44 @@ class PosixPlatform final : public Platform {
   char16_t Separator() const override { return u'/'; }
 
   std::unique_ptr<FileReader> OpenForReading(const Text& path) override {
-    const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception(u"Cannot open file " + Quoted(path) + u". " + Reason(errno));
+    Descriptor fd(::open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) throw Exception(u"Cannot open file " + Quoted(path) + u". " + Reason(errno));
+    // The opened file itself is looked at, not the path, which may have changed since.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      throw Exception(u"Cannot open file " + Quoted(path) + u". " + Reason(EISDIR));
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !posix::ClearNonBlocking(fd.get())) {
+      throw Exception(u"Cannot open file " + Quoted(path) + u". " + NotRegularReason(st));
     }
-    return std::make_unique<PosixReader>(path, fd);
+    return std::make_unique<PosixReader>(path, fd.release());
   }
 
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
-    const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw Exception(u"Cannot create file " + Quoted(path) + u". " + Reason(errno));
-    return std::make_unique<PosixWriter>(path, fd);
+    Text reason;
+    Descriptor fd = OpenForOverwriting(Native(path), reason);
+    if (!fd.valid()) throw Exception(u"Cannot create file " + Quoted(path) + u". " + reason);
+    return std::make_unique<PosixWriter>(path, fd.release());
   }
 
   bool CopyFile(const Text& from, const Text& to) override {
-    const Descriptor in(::open(Native(from).c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return false;
-    const std::string target = Native(to);
-    if (IsReadOnly(target)) return false;
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) return false;
-    const bool copied = CopyInto(in.get(), out.get());
+    const Descriptor in(::open(Native(from).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat source {};
+    if (!in.valid() || ::fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode) ||
+        !posix::ClearNonBlocking(in.get())) {
+      return false;
+    }
+    Text reason;
+    Descriptor out = OpenForOverwriting(Native(to), reason, &source);
+    if (!out.valid() || ::fchmod(out.get(), 0600) != 0) return false;
+    const bool copied = posix::CopyInto(in.get(), out.get());
     return ::close(out.release()) == 0 && copied;
   }
 
   bool ReplaceFile(const Text& replacement, const Text& target) override {
-    const std::string dst = Native(target);
-    struct stat st {};
-    const bool exists = ::stat(dst.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || IsReadOnly(dst))) return false;
-
-    const Descriptor in(::open(Native(replacement).c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return false;
-    const std::string folder = Native(FolderPart(target));
-    std::string temp = (folder.empty() ? std::string("./") : folder) + ".rpoview-save-XXXXXX";
-    Descriptor out(::mkstemp(temp.data()));
-    if (out.get() < 0) return false;
-    bool ok = CopyInto(in.get(), out.get());
-    if (ok && exists) ok = ::fchmod(out.get(), st.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(out.get()) == 0;
-    ok = ::close(out.release()) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), dst.c_str()) == 0;
-    if (!ok) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-    // Make the rename itself durable.
-    const Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return true;
+    return posix::ReplaceFileAt(Native(replacement), Native(target), posix::TemporaryKind::Unnamed);
   }
 
   bool FileExists(const Text& path) override {
     struct stat st {};
-    return !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
   bool DirectoryExists(const Text& path) override {
@@ -311,19 +240,34 @@ class PosixPlatform final : public Platform {
     return !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
-  bool CreateDirectory(const Text& path) override { return ::mkdir(Native(path).c_str(), 0777) == 0; }
+  bool CreateDirectory(const Text& path) override { return ::mkdir(Native(path).c_str(), 0700) == 0; }
+
+  FolderClaim ClaimDirectory(const Text& path) override {
+    const std::string folder = Native(path);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return FolderClaim::NotAFolder;
+    if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) return FolderClaim::Foreign;
+    if (!S_ISDIR(st.st_mode)) return FolderClaim::NotAFolder;
+    // The folder opened is the one looked at: it cannot be swapped for a link in between.
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) return FolderClaim::Foreign;
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0) return FolderClaim::Foreign;
+    return FolderClaim::Own;
+  }
 
   std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override {
-    const std::string folder = Native(path);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return std::nullopt;
+    const int fd = ::open(Native(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+      if (fd >= 0) ::close(fd);
+      return std::nullopt;
+    }
     std::vector<DirEntry> entries;
     while (const dirent* e = ::readdir(dir)) {
       DirEntry entry;
-      entry.name = FromUtf8(e->d_name);
+      entry.name = FromSystemPath(e->d_name);
       struct stat st {};
-      const std::string full = folder + "/" + e->d_name;
-      if (::lstat(full.c_str(), &st) == 0) {
+      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         entry.isLink = S_ISLNK(st.st_mode);
         entry.isDirectory = S_ISDIR(st.st_mode);
       }
@@ -345,28 +289,50 @@ class PosixPlatform final : public Platform {
 
   std::unique_ptr<OwnershipLock> TryLock(const Text& path) override {
     const std::string file = Native(path);
-    Descriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    // A lock file planted as a link, or another user's, is never taken: it could lead anywhere.
+    Descriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    struct stat locked {};
+    if (!fd.valid() || ::fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) || locked.st_uid != ::geteuid() ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      return nullptr;
+    }
     // The previous owner may have unlinked the file between our open and our lock: then what we
     // locked is no longer the lock of that name.
-    struct stat locked {};
     struct stat named {};
-    if (::fstat(fd.get(), &locked) != 0 || ::stat(file.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
-        locked.st_dev != named.st_dev) {
+    if (::lstat(file.c_str(), &named) != 0 || locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
       return nullptr;
     }
     return std::make_unique<PosixLock>(file, fd.release());
   }
 
+  Text AbsolutePath(const Text& path) override {
+    if (path.empty() || path.front() == u'/') return path;
+    std::string cwd(256, '\0');
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+      if (errno != ERANGE) return path;
+      cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    TextView rest = path;
+    while (rest.substr(0, 2) == u"./") {
+      rest.remove_prefix(2);
+      while (!rest.empty() && rest.front() == u'/') rest.remove_prefix(1);
+    }
+    if (rest == u".") rest = {};
+    Text absolute = FromSystemPath(cwd);
+    if (!rest.empty() && absolute.back() != u'/') absolute += u'/';
+    return absolute + Text(rest);
+  }
+
   Text TempSetting() override {
     const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != '\0' ? FromUtf8(tmp) : Text(u"/tmp");
+    return tmp != nullptr && *tmp != '\0' ? FromSystemPath(tmp) : Text(u"/tmp");
   }
 
   Text ExpandReference(const Text& reference) override {
     if (reference.size() < 3 || reference.front() != u'%' || reference.back() != u'%') return reference;
-    const char* value = std::getenv(ToUtf8(reference.substr(1, reference.size() - 2)).c_str());
-    return value != nullptr ? FromUtf8(value) : reference;
+    const char* value = std::getenv(ToSystemPath(reference.substr(1, reference.size() - 2)).c_str());
+    return value != nullptr ? FromSystemPath(value) : reference;
   }
 
   Text ProgramPath() override {
@@ -374,19 +340,24 @@ class PosixPlatform final : public Platform {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n <= 0) return {};
     buffer.resize(static_cast<size_t>(n));
-    return FromUtf8(buffer);
+    return FromSystemPath(buffer);
   }
 
   Text ArchiverFileName() override { return u"7zz"; }
   Text ShortPath(const Text& path) override { return path; }
   Text FileVersion() override { return FromUtf8(RPOVIEW_VERSION); }
 
+  // -spd: no wildcard matching, so "a*.13F" is that one archive and not every one it would match. An
+  // absolute path never begins with "-", so no name is ever taken for a switch.
   std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
-    return Spawn(archiver, {u"x", u"-y", archive, u"-o" + folder}, {});
+    return Spawn(AbsolutePath(archiver), {u"x", u"-y", u"-spd", AbsolutePath(archive), u"-o" + AbsolutePath(folder)},
+                 {});
   }
 
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
-    return Spawn(archiver, {u"a", u"-tzip", u"-y", archive, file}, FolderPart(archiver));
+    const Text program = AbsolutePath(archiver);
+    return Spawn(program, {u"a", u"-tzip", u"-y", u"-spd", AbsolutePath(archive), AbsolutePath(file)},
+                 FolderPart(program, u"/"));
   }
 
   void DecodeAnsi(std::string_view bytes, Text& out) override { Ansi().Decode(bytes, out); }
@@ -396,11 +367,35 @@ class PosixPlatform final : public Platform {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
   }
 
+  uint64_t PhysicalMemory() override {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+  }
+
  private:
-  // A file without any write permission is what Windows calls read-only; root would write it anyway.
-  static bool IsReadOnly(const std::string& path) {
+  // Opens a file to be written from its start, never through a link and never anything but a regular
+  // file; nothing is emptied before it has passed. A new file is this user's only. A file without any
+  // write permission is what Windows calls read-only: refused, although root could write it. A file that
+  // is `source` itself is refused too, so that a copy onto itself empties nothing. On failure an invalid
+  // descriptor, and the reason.
+  static Descriptor OpenForOverwriting(const std::string& path, Text& reason, const struct stat* source = nullptr) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+      reason = Reason(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+      reason = NotRegularReason(st);
+    } else if ((st.st_mode & 0222) == 0) {
+      reason = Reason(EACCES);
+    } else if (source != nullptr && st.st_dev == source->st_dev && st.st_ino == source->st_ino) {
+      reason = u"The file is its own copy";
+    } else if (::ftruncate(fd.get(), 0) != 0 || !posix::ClearNonBlocking(fd.get())) {
+      reason = Reason(errno);
+    } else {
+      return fd;
+    }
+    return Descriptor();
   }
 
   const CodePage& Ansi() {

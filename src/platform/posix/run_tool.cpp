@@ -1,10 +1,10 @@
 #include "platform/run_tool.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+
+#include "platform/posix/posix_support.h"
 
 extern char** environ;
 
@@ -16,15 +16,10 @@ std::optional<int> RunTool(const std::vector<std::string>& argv) {
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc == ENOENT) return std::nullopt;
-  if (rc != 0) return -1;
+  int error = 0;
+  const pid_t pid = posix::SpawnQuietly(args, environ, {}, true, error);
+  if (error == ENOENT) return std::nullopt;
+  if (pid < 0) return -1;
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

@@ -1,6 +1,7 @@
 // The platform on Windows: the wide (UTF-16) Win32 functions, so paths and texts pass through unchanged.
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <utility>
 
 #include "platform/exception.h"
@@ -114,11 +115,6 @@ class Win32Child final : public ChildProcess {
 
 DWORD Attributes(const Text& path) { return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path)); }
 
-Text FolderPart(const Text& path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == Text::npos ? Text() : path.substr(0, slash + 1);
-}
-
 bool CopyInto(HANDLE from, HANDLE to) {
   std::string buffer(1 << 20, '\0');
   for (;;) {
@@ -139,6 +135,72 @@ bool IsReadOnly(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+bool IsLink(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// "C:\..." or "\\server\..." (also with "/"); not "C:x", "\x" or a relative path.
+bool IsFullPath(const Text& path) {
+  auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (path.size() >= 3 && path[1] == u':' && separator(path[2])) {
+    return (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
+  }
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+// A file on a disk, not a device ("NUL", "CON") or a pipe.
+bool IsDiskFile(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
+
+constexpr char16_t kSavePrefix[] = u".rpoview-save-";
+
+// Removes the temporary files that saves in `folder` left when they were killed: each carries the
+// process number of its save, and one whose process no longer runs (or is this one, which saves one
+// file at a time) is stale.
+void RemoveStaleTemporaries(const Text& folder) {
+  WIN32_FIND_DATAW data{};
+  HANDLE find = ::FindFirstFileW(Wide(folder + kSavePrefix + u"*"), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  const size_t prefix = std::char_traits<char16_t>::length(kSavePrefix);
+  do {
+    const Text name = FromWide(data.cFileName);
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    DWORD pid = 0;
+    size_t at = prefix;
+    for (; at < name.size() && name[at] >= u'0' && name[at] <= u'9'; ++at)
+      pid = pid * 10 + static_cast<DWORD>(name[at] - u'0');
+    if (at == prefix || at >= name.size() || name[at] != u'-') continue;
+    bool running = false;
+    if (pid != ::GetCurrentProcessId()) {
+      if (HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+        running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        ::CloseHandle(process);
+      }
+    }
+    if (running) continue;
+    ::SetFileAttributesW(Wide(folder + name), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(Wide(folder + name));
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+}
+
+// The full path of the file that `path` finally leads to, its links followed; empty when it cannot be had.
+Text FinalPath(const Text& path) {
+  const Handle file(::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return {};
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < buffer.size()) return FromWide(std::wstring_view(buffer.data(), n));
+    buffer.assign(n + 1, L'\0');
+  }
+}
+
+// Writes the new content over the old in the file itself, so that every hard link sees it.
+bool WriteInPlace(HANDLE in, HANDLE out) { return CopyInto(in, out) && ::SetEndOfFile(out) && ::FlushFileBuffers(out); }
+
 class Win32Platform final : public Platform {
  public:
   char16_t Separator() const override { return u'\\'; }
@@ -149,10 +211,18 @@ class Win32Platform final : public Platform {
     if (h == INVALID_HANDLE_VALUE) {
       throw Exception(u"Cannot open file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
     }
+    if (!IsDiskFile(h)) {
+      ::CloseHandle(h);
+      throw Exception(u"Cannot open file " + Quoted(path) + u". It is not a regular file");
+    }
     return std::make_unique<Win32Reader>(path, h);
   }
 
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
+    // The working folder's files are never written through a link.
+    if (IsLink(Attributes(path))) {
+      throw Exception(u"Cannot create file " + Quoted(path) + u". " + SystemReason(ERROR_CANT_ACCESS_FILE));
+    }
     HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -162,23 +232,43 @@ class Win32Platform final : public Platform {
   }
 
   bool CopyFile(const Text& from, const Text& to) override {
-    if (IsReadOnly(Attributes(to))) return false;
+    const DWORD target = Attributes(to);
+    if (IsReadOnly(target) || IsLink(target) || !FileExists(from)) return false;
     return ::CopyFileW(Wide(from), Wide(to), FALSE) != 0;
   }
 
-  bool ReplaceFile(const Text& replacement, const Text& target) override {
-    const DWORD attributes = Attributes(target);
+  bool ReplaceFile(const Text& replacement, const Text& given) override {
+    // A link stays a link: the file it leads to is the one replaced.
+    Text target = given;
+    DWORD attributes = Attributes(target);
+    if (IsLink(attributes)) {
+      target = FinalPath(given);
+      attributes = Attributes(target);
+      if (target.empty()) return false;
+    }
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsReadOnly(attributes))) return false;
 
     const Handle in(::CreateFileW(Wide(replacement), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in.valid()) return false;
+    if (!in.valid() || !IsDiskFile(in.get())) return false;
+    const Text folder = FolderPart(target, u"\\/");
+    RemoveStaleTemporaries(folder);
+    if (exists) {
+      // Opening the old file for writing asks the system whether this user may write it at all, as the
+      // copy over it would.
+      const Handle old(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!old.valid() || !IsDiskFile(old.get()) || !::GetFileInformationByHandle(old.get(), &info)) return false;
+      if (info.nNumberOfLinks > 1) return WriteInPlace(in.get(), old.get());
+    }
+
     Text temp;
     Handle out;
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
-      temp = FolderPart(target) + u".rpoview-save-" + Decimal(::GetCurrentProcessId()) + u"-" + Decimal(counter++);
+      temp = folder + kSavePrefix + Decimal(::GetCurrentProcessId()) + u"-" + Decimal(counter++);
       out.Reset(::CreateFileW(Wide(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!out.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return false;
     }
@@ -197,7 +287,14 @@ class Win32Platform final : public Platform {
 
   bool FileExists(const Text& path) override {
     const DWORD a = Attributes(path);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    // A device name ("NUL", "CON") has file attributes too; a link is followed to what it leads to.
+    const Handle file(::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return file.valid() && IsDiskFile(file.get()) && ::GetFileInformationByHandle(file.get(), &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
   bool DirectoryExists(const Text& path) override {
@@ -205,9 +302,19 @@ class Win32Platform final : public Platform {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
+  // The folder inherits the access list of the user's own Temp folder.
   bool CreateDirectory(const Text& path) override { return ::CreateDirectoryW(Wide(path), nullptr) != 0; }
 
+  // The Temp folder is the user's own on Windows; what remains to refuse is a link or junction.
+  FolderClaim ClaimDirectory(const Text& path) override {
+    const DWORD a = Attributes(path);
+    if (IsLink(a)) return FolderClaim::Foreign;
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderClaim::NotAFolder;
+    return FolderClaim::Own;
+  }
+
   std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override {
+    if (IsLink(Attributes(path))) return std::nullopt;
     WIN32_FIND_DATAW data{};
     HANDLE find = ::FindFirstFileW(Wide(path + u"\\*.*"), &data);
     if (find == INVALID_HANDLE_VALUE) {
@@ -245,6 +352,18 @@ class Win32Platform final : public Platform {
     return std::make_unique<Win32Lock>(h);
   }
 
+  // A full path is kept as given: the system's normalising would drop trailing dots and blanks.
+  Text AbsolutePath(const Text& path) override {
+    if (path.empty() || IsFullPath(path)) return path;
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD n = ::GetFullPathNameW(Wide(path), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+      if (n == 0) return path;
+      if (n < buffer.size()) return FromWide(std::wstring_view(buffer.data(), n));
+      buffer.assign(n, L'\0');
+    }
+  }
+
   Text TempSetting() override { return ReadUserEnvironmentString(u"Temp"); }
 
   Text ExpandReference(const Text& reference) override {
@@ -280,8 +399,11 @@ class Win32Platform final : public Platform {
 
   Text FileVersion() override { return FileVersionOf(ProgramPath()); }
 
+  // -spd: no wildcard matching, so "a*.13F" is that one archive and not every one it would match. An
+  // absolute path never begins with "-", so no name is ever taken for a switch.
   std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
-    std::wstring commandLine = WideString(Quoted(archiver) + u" x -y " + Quoted(archive) + u" -o" + Quoted(folder));
+    std::wstring commandLine = WideString(Quoted(archiver) + u" x -y -spd " + Quoted(AbsolutePath(archive)) + u" -o" +
+                                          Quoted(AbsolutePath(folder)));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -297,8 +419,9 @@ class Win32Platform final : public Platform {
 
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
     const std::wstring program = WideString(archiver);
-    const std::wstring parameters = WideString(u"a -tzip -y " + Quoted(archive) + u" " + Quoted(file));
-    const std::wstring folder = WideString(FolderPart(archiver));
+    const std::wstring parameters =
+        WideString(u"a -tzip -y -spd " + Quoted(AbsolutePath(archive)) + u" " + Quoted(AbsolutePath(file)));
+    const std::wstring folder = WideString(FolderPart(archiver, u"\\/"));
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // Keep the process handle for the wait and the exit code; a failure is the program's to report.
@@ -342,6 +465,12 @@ class Win32Platform final : public Platform {
       ::CharLowerBuffW(reinterpret_cast<wchar_t*>(out + done), static_cast<DWORD>(n));
       done += n;
     }
+  }
+
+  uint64_t PhysicalMemory() override {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
   }
 
  private:

@@ -11,7 +11,8 @@ namespace rpo {
 
 // The main window's own state that the start-up, the opening and the save share.
 struct FormState {
-  Text SourceFile;    // the path named on the command line
+  Text SourceFile;    // the path named on the command line, as named (the caption and messages show it)
+  Text SourcePath;    // SourceFile as a full path: what the archiver, the copy and the replace are given
   Text WorkDir;       // this run's working folder, no trailing separator
   Text WorkFile;      // the working copy that is shown and saved
   Text ArchiverPath;  // the archiver beside the program
