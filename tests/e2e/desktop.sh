@@ -146,6 +146,14 @@ for args in "a -reverse b.12F" "-platform offscreen q.12F" "-style s.12F"; do
   stop
 done
 
+# A file name that is not UTF-8 (Windows-1251 bytes) reaches the system unchanged.
+name=$(printf '\xcf\xf0\xe8\xec\xe5\xf0.12F')
+printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/$name"
+start "$name"
+ls "$TMPDIR"/Tmp*/"$name" > /dev/null 2>&1 || fail "no working copy of the file named in Windows-1251"
+echo "ok: a file named in Windows-1251 opens"
+stop
+
 # Correcting one character inside a value: End, Left five times, BackSpace, 8.
 printf 'Дата|Вид|ШПИ\r\n18.07.2026|простое|RA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/files/E.12F"
 printf 'Дата|Вид|ШПИ\r\n18.08.2026|простое|XYZRA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/expected.12F"
