@@ -136,4 +136,30 @@ pid=""
 cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved at the close differs from the expected bytes"
 echo "ok: an edit is saved byte for byte, at the save button and at the close"
 
+# An archive opened by a relative path from its own folder: edited, saved with the save button and
+# closed, its entry holds exactly the edit; the packing went into that archive, nowhere else.
+cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
+rm -rf "$TMPDIR"/Tmp*
+pushd "$folder" >/dev/null
+launch "$program" DEMO.13F || fail "the window did not appear for the relative archive"
+popd >/dev/null
+window_origin "$win"
+xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
+xdotool type --delay 50 "X7"
+xdotool key Return
+sleep 0.3
+xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+sleep 1.5
+# The packing has ended and cleared the changed flag: the close asks nothing.
+python3 "$(dirname "$0")/close_window.py" "$win"
+wait "$pid" || fail "the program ended with $?"
+pid=""
+7zz e -so "$folder/DEMO.13F" DEMO.13F > "$work/entry" 2>/dev/null || fail "the saved archive cannot be read"
+cmp -s "$work/entry" "$work/expected.12F" || fail "the archive's entry differs from the expected bytes"
+stray=$(find "$(dirname "$program")" "$work" -name 'DEMO.13F' -newer "$work/expected.12F" ! -path "$folder/DEMO.13F")
+[ -z "$stray" ] || fail "the packing wrote elsewhere: $stray"
+left=("$TMPDIR"/Tmp*/)
+[ "${#left[@]}" -eq 0 ] || fail "working folders left: ${left[*]}"
+echo "ok: an archive opened by a relative path is saved into itself, byte for byte"
+
 echo "e2e: all checks passed"
