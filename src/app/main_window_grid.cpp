@@ -39,8 +39,10 @@ void QtMainWindow::ConnectGrid() {
 
   // A header click sorts: it neither selects the column nor moves the current cell.
   QHeaderView* header = StringGrid1->horizontalHeader();
-  disconnect(header, SIGNAL(sectionPressed(int)), StringGrid1, SLOT(selectColumn(int)));
-  disconnect(header, SIGNAL(sectionEntered(int)), StringGrid1, SLOT(_q_selectColumn(int)));
+  // Every connection of the press and of dragging over sections to the table goes, however Qt made it
+  // (no slot is named: a private one's name changes between versions).
+  disconnect(header, &QHeaderView::sectionPressed, StringGrid1, nullptr);
+  disconnect(header, &QHeaderView::sectionEntered, StringGrid1, nullptr);
   connect(header, &QHeaderView::sectionClicked, this, [this](int col) { form_.StringGrid1FixedCellClick(col); });
 
   connect(SPIEdit, &QLineEdit::textChanged, this,

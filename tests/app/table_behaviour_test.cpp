@@ -167,6 +167,8 @@ void TableBehaviourTest::headerClickSortsWithTheNoticeAndKeepsTheCurrentCell() {
   QCOMPARE(f.grid->currentIndex().column(), 1);
   QCOMPARE(f.TopRow(), 5);
   QCOMPARE(f.form->PanelText(Panel::CurrentRow), rowPanel);
+  // The press on the header selected no column: only the current cell stays selected.
+  QCOMPARE(f.grid->selectionModel()->selectedIndexes(), QModelIndexList{f.grid->currentIndex()});
   // A sort is no edit.
   QVERIFY(!f.form->SpeedButton1->isEnabled());
   QCOMPARE(f.form->PanelText(Panel::Changed), QString());
