@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "bench_data.h"
+#include "form/form_state.h"
 #include "form/saving.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
-#include "form/form_state.h"
 
 namespace rpo::bench {
 namespace {

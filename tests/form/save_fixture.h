@@ -20,9 +20,9 @@
 #ifdef RPOVIEW_STANDIN
 #include "support/scoped_environment.h"  // POSIX only, like the stand-in
 #endif
+#include "form/form_state.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
-#include "form/form_state.h"
 
 namespace rpo::test {
 

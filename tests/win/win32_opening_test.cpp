@@ -2,12 +2,12 @@
 // folder, the plain copy or the archiver's run (the stand-in 7zg.exe), the reading in code page 1251.
 #include <gtest/gtest.h>
 
+#include "form/form_state.h"
 #include "form/opening.h"
 #include "platform/platform.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
 #include "work/delete_folder.h"
-#include "form/form_state.h"
 
 namespace rpo {
 namespace {

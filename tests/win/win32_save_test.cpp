@@ -4,12 +4,12 @@
 
 #include <thread>
 
+#include "form/form_state.h"
 #include "form/saving.h"
 #include "platform/platform.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
 #include "win_test_support.h"
-#include "form/form_state.h"
 
 namespace rpo {
 namespace {
