@@ -7,12 +7,11 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${RPOVIEW_WINDOWS_BUILD:-$root/build/windows}"
+cd "$root"
+build="$root/build/windows"  # the windows preset's folder
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Debug -DRPOVIEW_BUILD_APP=OFF -DRPOVIEW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j2
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all

@@ -11,7 +11,7 @@ namespace rpo {
 class GridModel;
 struct FormState;
 
-// Paints the record cells of StringGrid1 (`StringGrid1DrawCell`) and makes their in-place editors.
+// Paints the record cells of StringGrid1 and makes their in-place editors.
 // An editor hands its text to the cell at every change, as it is typed; Escape gives the cell back
 // the text it had when the editor opened.
 class GridDelegate final : public QStyledItemDelegate {
