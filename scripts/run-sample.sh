@@ -34,6 +34,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   done
   sleep 1
   import -window root "$3"
-  kill $pid
-' _ "$program" "$copy" "$shot"
+  # Closed as a user closes it, so that its working folder goes too; killed only if it will not go.
+  win=$(xdotool search --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1)
+  [ -n "$win" ] && python3 "$4" "$win"
+  for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill $pid 2>/dev/null || true
+' _ "$program" "$copy" "$shot" "$top/tests/e2e/close_window.py"
 echo "Screenshot saved: $shot"
