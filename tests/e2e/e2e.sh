@@ -114,18 +114,23 @@ left=("$TMPDIR"/Tmp*/)
 [ "${#left[@]}" -eq 0 ] || fail "working folders left: ${left[*]}"
 echo "ok: closing without edits removes the working folder"
 
+# A click on the current cell (the first record's first) opens its editor with the text selected:
+# typing right away replaces it; Return stores it, and the save button saves it.
+edit_first_cell_and_save() {
+  window_origin "$win"
+  xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
+  xdotool type --delay 50 "X7"
+  xdotool key Return
+  sleep 0.3
+  xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+}
+
 # Edit a cell, save, close answering Yes: the file holds exactly the edit.
 cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
 LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 = "X7" } { print }' \
   "$folder/DEMO.12F" > "$work/expected.12F"
 launch "$program" "$folder/DEMO.12F" || fail "the window did not appear for the edit"
-window_origin "$win"
-# A click on the current cell opens its editor with the text selected: typing right away replaces it.
-xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
-xdotool type --delay 50 "X7"
-xdotool key Return
-sleep 0.3
-xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+edit_first_cell_and_save
 sleep 0.5
 cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the saved file differs from the expected bytes"
 python3 "$(dirname "$0")/close_window.py" "$win"
@@ -143,12 +148,7 @@ rm -rf "$TMPDIR"/Tmp*
 pushd "$folder" >/dev/null
 launch "$program" DEMO.13F || fail "the window did not appear for the relative archive"
 popd >/dev/null
-window_origin "$win"
-xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
-xdotool type --delay 50 "X7"
-xdotool key Return
-sleep 0.3
-xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+edit_first_cell_and_save
 sleep 1.5
 # The packing has ended and cleared the changed flag: the close asks nothing.
 python3 "$(dirname "$0")/close_window.py" "$win"
