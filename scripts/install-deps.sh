@@ -16,7 +16,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-tidy clang-format libclang-rt-14-dev
-  xvfb xauth xdotool xclip x11-utils openbox imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox imagemagick fonts-dejavu-core fonts-liberation2
   7zip xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-bin
   dpkg-dev file  # the Debian package: dpkg-shlibdeps finds its library dependencies
 )

@@ -1,38 +1,98 @@
 #!/usr/bin/env bash
-# End-to-end run of the real program in a real X server (run it under xvfb-run):
-#   e2e.sh <rpoview binary> <source folder> <version>
-# Opens a copy of the bundled sample from a folder with blanks and Cyrillic in its name, waits for the
-# window and checks what a user sees.
+# End-to-end run of the real program in a real X server (run it under xvfb-run, or on any display):
+#   e2e.sh <program> <source folder> <version> [<folder for screenshots>]
+# <program> is the Linux build's rpoview, or the Windows build's rpoview.exe, which is started with Wine
+# (RPOVIEW_WINE, else wine64; WINEPREFIX and the rest of Wine's environment come from the caller; a
+# Russian locale gives the question's buttons their Russian names). Both are driven the same way, with
+# xdotool, xclip and the window's caption, with or without a window manager.
+# Opens copies of the bundled samples from a folder with blanks and Cyrillic in its name and checks
+# what a user sees: the caption, the working folder of an archive, search as you type, the sort by a
+# header click, the copy of a right-clicked cell, Latin and Cyrillic edits saved byte for byte into a
+# file and into an archive, and the close question's three answers. A few screenshots, and one of a
+# failure, stay in the screenshot folder (default: ./e2e-shots).
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 source_dir=$2
 version=$3
+shots=${4:-$PWD/e2e-shots}
+here=$(cd "$(dirname "$0")" && pwd)
 
+windows=0
+run=("$program")
+if [[ "$program" == *.exe ]]; then
+  windows=1
+  wine=${RPOVIEW_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+  run=("$wine" "$program")
+  export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+  # A start under Wine takes longer, more so while its archiver unpacks.
+  launch_tries=300
+fi
+
+mkdir -p "$shots"
+rm -f "$shots"/*.png
 work=$(mktemp -d)
 pid=""
+restore_temp=""
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$restore_temp" ]; then eval "$restore_temp" || true; fi
+  if [ "$windows" = 1 ]; then setxkbmap us 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 fail() {
   echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" /tmp/rpoview-e2e-failure.png && echo "screenshot: /tmp/rpoview-e2e-failure.png" >&2; fi
+  if [ -n "${DISPLAY:-}" ]; then shot failure && echo "screenshot: $shots/failure.png" >&2; fi
   exit 1
 }
 
+# A path as the program is given it: on Windows through Wine's drive Z:, which is the Unix root.
+path_arg() {
+  if [ "$windows" = 1 ]; then
+    local p=$1
+    printf 'Z:%s' "${p//\//\\}"
+  else
+    printf '%s' "$1"
+  fi
+}
+
 folder="$work/папка с пробелами"
-mkdir -p "$folder" "$work/temp"
+temp="$work/temp"
+mkdir -p "$folder" "$temp"
 cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
-export TMPDIR="$work/temp"
+
+# The working folders go below the user's Temp folder: TMPDIR on Linux; on Windows the Temp value of
+# HKEY_CURRENT_USER\Environment, set to this run's folder for its length and put back afterwards.
+if [ "$windows" = 1 ]; then
+  reg() { "$wine" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+  old=$(reg query 'HKCU\Environment' /v Temp | sed -n 's/^ *Temp  *\(REG_[A-Z_]*\)  *\(.*\)$/\1 \2/p')
+  if [ -n "$old" ]; then
+    restore_temp="reg add 'HKCU\\Environment' /v Temp /t ${old%% *} /d '${old#* }' /f >/dev/null"
+  else
+    restore_temp="reg delete 'HKCU\\Environment' /v Temp /f >/dev/null"
+  fi
+  reg add 'HKCU\Environment' /v Temp /t REG_SZ /d "$(path_arg "$temp")" /f >/dev/null
+  [ "$(reg query 'HKCU\Environment' /v Temp | grep -c 'Temp')" = 1 ] || fail "cannot set the Temp folder of the Wine prefix"
+else
+  export TMPDIR="$temp"
+fi
 
 launch_err="$work/stderr"
-source "$(dirname "$0")/launch.sh"
+source "$here/launch.sh"
 
-launch "$program" "$folder/DEMO.12F" || fail "the window did not appear"
+# The keyboard layout follows the script of what is typed: Wine maps only the characters of the active
+# X layout (xdotool drops the others), and the Qt program follows the switch as well.
+kbd() {
+  setxkbmap "$1"
+  sleep 0.3
+}
+kbd us
+
+launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear"
 title=$(xdotool getwindowname "$win")
-expected="Просмотровщик файлов РПО $version $folder/DEMO.12F"
+expected="Просмотровщик файлов РПО $version $(path_arg "$folder/DEMO.12F")"
 [ "$title" = "$expected" ] || fail "caption is '$title', expected '$expected'"
 echo "ok: caption '$title'"
 
@@ -42,39 +102,59 @@ pid=""
 
 # The zipped sample opens through a working folder that exists while the window is open.
 cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
-launch "$program" "$folder/DEMO.13F" || fail "the window of the zipped sample did not appear"
+launch "${run[@]}" "$(path_arg "$folder/DEMO.13F")" || fail "the window of the zipped sample did not appear"
 shopt -s nullglob
-copies=("$TMPDIR"/Tmp*/DEMO.13F)
-[ "${#copies[@]}" -eq 1 ] || fail "expected one working copy below $TMPDIR, found ${#copies[@]}"
+copies=("$temp"/Tmp*/DEMO.13F)
+[ "${#copies[@]}" -eq 1 ] || fail "expected one working copy below $temp, found ${#copies[@]}"
 cmp -s "${copies[0]}" "$folder/DEMO.12F" || fail "the working copy differs from the packed record file"
 echo "ok: zipped sample unpacked into ${copies[0]}"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 
-# Points of the sample's table, relative to the window: the header row, the first record row under
-# it, the middle of column 0 ("№ п/п", 25 pixels), of column 1 (the date, 81) and of column 2 (ШПИ).
+# Points of the sample's table, relative to the window's client area: the header row, the first and
+# second record rows under it, the middle of column 0 ("№ п/п", 25 pixels), of column 1 (the date, 81)
+# and of column 2 (ШПИ); the search box and the save button in the top strip.
 header_y=30
 row1_y=52
+row2_y=71
 col0_x=12
 col1_x=65
 col2_x=150
+search_x=160
+save_x=314
+top_y=10
 
+# The client area's origin on the screen (with a window manager, inside its frame).
 window_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  wx=$X
-  wy=$Y
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print "wx=" $NF } /Absolute upper-left Y/ { print "wy=" $NF }')"
+}
+click() {  # click X Y [BUTTON], relative to the client area
+  xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}"
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Waits up to 15 s for the program to end (a question nobody expected keeps it, and is in the
+# screenshot), then requires the exit status 0.
+wait_exit() {
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end: $1"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with $status: $1"
+}
 # The data lines of the sample, one a line (bytes in Windows-1251).
 LC_ALL=C awk 'BEGIN { RS = "\r\n" } NR > 1' "$folder/DEMO.12F" > "$work/records.txt"
 
 # The folders of the runs above, which were killed, stay; start this one without them.
-rm -rf "$TMPDIR"/Tmp*
-launch "$program" "$folder/DEMO.12F" || fail "the window did not appear for the table checks"
-open_folders=("$TMPDIR"/Tmp*/)
+rm -rf "$temp"/Tmp*
+launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear for the table checks"
+open_folders=("$temp"/Tmp*/)
 [ "${#open_folders[@]}" -eq 1 ] || fail "expected one working folder while the window is open, found ${#open_folders[@]}"
-window_origin "$win"
+window_origin
 
 # Search as you type: the first record whose identifier begins with the typed text, in either case,
 # becomes the first row under the header; a right-click on its ШПИ cell copies it.
@@ -82,84 +162,169 @@ prefix=$(LC_ALL=C awk -F'|' '$3 ~ /^R[A-Z][0-9]/ { print substr($3, 1, 3); exit 
 match=$(LC_ALL=C awk -F'|' -v p="$(echo "$prefix" | tr 'A-Z' 'a-z')" 'tolower(substr($3, 1, length(p))) == p { print NR, $3; exit }' "$work/records.txt")
 top_row=${match%% *}
 expected=${match#* }
-xdotool mousemove $((wx + 160)) $((wy + 10)) click 1
+click $search_x $top_y
 xdotool type --delay 50 "$(echo "$prefix" | tr 'A-Z' 'a-z')"
 sleep 0.5
-xdotool mousemove $((wx + col2_x)) $((wy + row1_y)) click 3
+click $col2_x $row1_y 3
 sleep 0.3
 got=$(clipboard)
 [ "$got" = "$expected" ] || fail "search for '$prefix' shows '$got' on top, expected '$expected'"
+shot 01-search
 echo "ok: typing '$prefix' brings $expected to the top, and a right-click copies it"
 
 # A click on the date header sorts the records on it. The first row shown keeps its number, so it now
 # holds the date of that rank in ascending order.
 expected=$(LC_ALL=C awk -F'|' '{ print $2 }' "$work/records.txt" | LC_ALL=C sort | sed -n "${top_row}p")
-xdotool mousemove $((wx + col1_x)) $((wy + header_y)) click 1
+click $col1_x $header_y
 sleep 0.5
-xdotool mousemove $((wx + 400)) $((wy + 200)) mousemove $((wx + col1_x)) $((wy + row1_y)) click 3
+xdotool mousemove $((wx + 400)) $((wy + 200))
+click $col1_x $row1_y 3
 sleep 0.3
 got=$(clipboard)
 [ "$got" = "$expected" ] || fail "after sorting on the date the first row holds '$got', expected '$expected'"
 # The header cell is copied too.
-xdotool mousemove $((wx + col1_x)) $((wy + header_y)) click 3
+click $col1_x $header_y 3
 sleep 0.3
 [ "$(clipboard)" = "Дата приема" ] || fail "a right-click on the header copied '$(clipboard)'"
+shot 02-sorted
 echo "ok: a header click sorts on the date (row $top_row, still the first shown, holds $got); header cells copy"
 
 # Nothing was edited: the close asks nothing, removes the working folder and ends with 0.
-python3 "$(dirname "$0")/close_window.py" "$win"
-wait "$pid" || fail "the program ended with $?"
-pid=""
-left=("$TMPDIR"/Tmp*/)
+python3 "$here/close_window.py" "$win"
+wait_exit "closed without edits"
+left=("$temp"/Tmp*/)
 [ "${#left[@]}" -eq 0 ] || fail "working folders left: ${left[*]}"
 echo "ok: closing without edits removes the working folder"
 
+# The edits: "X7" in the first record's first cell, and Cyrillic (with ё) in its fourth, "Вид РПО".
+# The file must then hold exactly these, in Windows-1251, and nothing else changed.
+cyrillic="Щука ёж"
+cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
+LC_ALL=C awk -v kind="$(printf '%s' "$cyrillic" | iconv -f UTF-8 -t CP1251)" \
+  'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 = "X7"; $4 = kind } { print }' \
+  "$folder/DEMO.12F" > "$work/expected.12F"
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" && fail "the expected file equals the sample"
+
 # A click on the current cell (the first record's first) opens its editor with the text selected:
-# typing right away replaces it; Return stores it, and the save button saves it.
-edit_first_cell_and_save() {
-  window_origin "$win"
-  xdotool mousemove $((wx + col0_x)) $((wy + row1_y)) click 1
+# typing right away replaces it; Return stores it. Three cells to the right, typing opens the editor
+# in place of the text.
+edit_cells() {
+  window_origin
+  click $col0_x $row1_y
   xdotool type --delay 50 "X7"
   xdotool key Return
   sleep 0.3
-  xdotool mousemove $((wx + 314)) $((wy + 10)) click 1
+  xdotool key Right Right Right
+  kbd ru
+  xdotool type --delay 120 "$cyrillic"
+  kbd us
+  xdotool key Return
+  sleep 0.3
+}
+save_button() {
+  click $save_x $top_y
+  sleep 0.5
+}
+# Asks the window to close, as a window manager's close button does, and answers the question with a
+# key: Return (Да, the default), Escape (Отмена), or Alt+Н (Нет) in the Russian layout.
+close_answering() {
+  local box="" bx by
+  python3 "$here/close_window.py" "$win"
+  for _ in $(seq 1 50); do
+    box=$(xdotool search --onlyvisible --name '^Внемание!$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "the close asked no question"
+  sleep 0.5
+  shot "$2"
+  # Without a window manager nothing gives the box the keyboard but a click: near its corner.
+  eval "$(xwininfo -id "$box" | awk '/Absolute upper-left X/ { print "bx=" $NF } /Absolute upper-left Y/ { print "by=" $NF }')"
+  xdotool mousemove $((bx + 6)) $((by + 6)) click 1
+  sleep 0.3
+  case "$1" in
+    yes) xdotool key Return ;;
+    cancel) xdotool key Escape ;;
+    no)
+      kbd ru
+      xdotool key alt+Cyrillic_en
+      kbd us
+      ;;
+  esac
 }
 
-# Edit a cell, save, close answering Yes: the file holds exactly the edit.
-cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
-LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; FS = OFS = "|" } NR == 2 { $1 = "X7" } { print }' \
-  "$folder/DEMO.12F" > "$work/expected.12F"
-launch "$program" "$folder/DEMO.12F" || fail "the window did not appear for the edit"
-edit_first_cell_and_save
-sleep 0.5
-cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the saved file differs from the expected bytes"
-python3 "$(dirname "$0")/close_window.py" "$win"
-sleep 0.5
-xdotool key Return  # "Файл изменен. Сохранить изменения?" - Yes
-wait "$pid" || fail "the program ended with $?"
-pid=""
-cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved at the close differs from the expected bytes"
-echo "ok: an edit is saved byte for byte, at the save button and at the close"
-
-# An archive opened by a relative path from its own folder: edited, saved with the save button and
-# closed, its entry holds exactly the edit; the packing went into that archive, nowhere else.
-cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
-rm -rf "$TMPDIR"/Tmp*
-pushd "$folder" >/dev/null
-launch "$program" DEMO.13F || fail "the window did not appear for the relative archive"
-popd >/dev/null
-edit_first_cell_and_save
+# Edited and saved with the save button: the file holds the edits. The changed flag stays after a save
+# into a plain file, so the close asks. Cancel keeps the window; another edit and No close it without
+# saving that edit; the working folder goes.
+launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear for the edit"
+edit_cells
+shot 03-edited
+save_button
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved with the save button differs from the expected bytes"
+echo "ok: Latin and Cyrillic edits are saved byte for byte with the save button"
+close_answering cancel 04-question
 sleep 1.5
-# The packing has ended and cleared the changed flag: the close asks nothing.
-python3 "$(dirname "$0")/close_window.py" "$win"
-wait "$pid" || fail "the program ended with $?"
-pid=""
-7zz e -so "$folder/DEMO.13F" DEMO.13F > "$work/entry" 2>/dev/null || fail "the saved archive cannot be read"
-cmp -s "$work/entry" "$work/expected.12F" || fail "the archive's entry differs from the expected bytes"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"
+[ -n "$(xdotool search --onlyvisible --name '^Просмотровщик файлов РПО' 2>/dev/null)" ] || fail "the window went after Cancel"
+open_folders=("$temp"/Tmp*/)
+[ "${#open_folders[@]}" -eq 1 ] || fail "the working folder went after Cancel"
+echo "ok: Cancel keeps the window and its working folder"
+window_origin
+click $col0_x $row2_y
+sleep 0.6
+xdotool type --delay 50 "Y8"
+xdotool key Return
+sleep 0.3
+close_answering no 05-question-no
+wait_exit "answered No"
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "No changed the file"
+left=("$temp"/Tmp*/)
+[ "${#left[@]}" -eq 0 ] || fail "working folders left after No: ${left[*]}"
+echo "ok: No closes the window without saving, and removes the working folder"
+
+# Edited, not saved, closed with Yes: the close saves the edits.
+cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
+launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear for the edit"
+edit_cells
+close_answering yes 06-question-yes
+wait_exit "answered Yes"
+cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved at the close differs from the expected bytes"
+left=("$temp"/Tmp*/)
+[ "${#left[@]}" -eq 0 ] || fail "working folders left after Yes: ${left[*]}"
+echo "ok: Yes at the close saves the edits byte for byte"
+
+# An archive, edited and saved with the save button, then closed: its entry holds exactly the edits;
+# the packing went into that archive, nowhere else. On Linux it is opened by a relative path from its
+# own folder; on Windows by its full path, with blanks and Cyrillic.
+entry_is_expected() {
+  7zz e -so "$folder/DEMO.13F" DEMO.13F > "$work/entry" 2>/dev/null && cmp -s "$work/entry" "$work/expected.12F"
+}
+cp "$source_dir/examples/DEMO.13F" "$folder/DEMO.13F"
+rm -rf "$temp"/Tmp*
+if [ "$windows" = 1 ]; then
+  launch "${run[@]}" "$(path_arg "$folder/DEMO.13F")" || fail "the window did not appear for the archive"
+else
+  pushd "$folder" >/dev/null
+  launch "${run[@]}" DEMO.13F || fail "the window did not appear for the relative archive"
+  popd >/dev/null
+fi
+edit_cells
+save_button
+for _ in $(seq 1 100); do
+  entry_is_expected && break
+  sleep 0.1
+done
+entry_is_expected || fail "the archive's entry differs from the expected bytes"
+# The packing has ended and cleared the changed flag (the window looks at it five times a second): the
+# close asks nothing.
+sleep 0.5
+python3 "$here/close_window.py" "$win"
+wait_exit "closed after the packing"
+entry_is_expected || fail "the archive's entry differs from the expected bytes after the close"
 stray=$(find "$(dirname "$program")" "$work" -name 'DEMO.13F' -newer "$work/expected.12F" ! -path "$folder/DEMO.13F")
 [ -z "$stray" ] || fail "the packing wrote elsewhere: $stray"
-left=("$TMPDIR"/Tmp*/)
+left=("$temp"/Tmp*/)
 [ "${#left[@]}" -eq 0 ] || fail "working folders left: ${left[*]}"
-echo "ok: an archive opened by a relative path is saved into itself, byte for byte"
+echo "ok: an archive is saved into itself byte for byte, and the close asks nothing after the packing"
 
 echo "e2e: all checks passed"

@@ -2,7 +2,7 @@
 # launch <command...>: starts the program in the background ($pid) and waits for its visible main
 # window ($win); the program's standard error goes to $launch_err. An X server on a loaded machine now
 # and then refuses a connection: the program then ends at once with "rpoview: no display", and is
-# started again, up to three times.
+# started again, up to three times. The window is waited for launch_tries times 0.1 s (default 10 s).
 launch_err=${launch_err:-$(mktemp)}
 launch() {
   local try status
@@ -10,7 +10,7 @@ launch() {
     "$@" 2> "$launch_err" &
     pid=$!
     win=""
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "${launch_tries:-100}"); do
       win=$(xdotool search --onlyvisible --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true)
       [ -n "$win" ] && return 0
       kill -0 "$pid" 2>/dev/null || break
