@@ -21,8 +21,10 @@ packages=(
   dpkg-dev file  # the Debian package: dpkg-shlibdeps finds its library dependencies
 )
 if [ "$want_windows" = 1 ]; then
-  # locales: ru_RU for the Wine run; fonts-wine: Wine's Tahoma; the X tools drive the Windows window
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales fonts-wine x11-utils x11-xkb-utils)
+  # locales: ru_RU for the Wine run; fonts-wine: Wine's Tahoma; the X tools drive the Windows window;
+  # curl, openssl: the Windows archiver for the tests is fetched and its digest checked
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales fonts-wine x11-utils x11-xkb-utils
+             curl ca-certificates openssl)
 fi
 
 missing=()

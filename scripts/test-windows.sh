@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds everything below the window and the Windows window's parts for 64-bit Windows with
 # MinGW-w64 and runs all their tests under Wine, in a Wine prefix of the build's own, on an Xvfb of its
-# own: the GoogleTest programs, and the grid driven with real clicks and keys (its screenshots go to
-# build/windows/tests/winapp/driven). Exits non-zero when a test fails.
+# own: the GoogleTest programs, the grid driven with real clicks and keys (its screenshots go to
+# build/windows/tests/winapp/driven), and rpoview.exe driven end to end by tests/e2e/e2e.sh with a real
+# 7-Zip beside it (screenshots in build/windows/tests/winapp/e2e-shots). Exits non-zero when a test fails.
 #   scripts/test-windows.sh [extra ctest arguments, e.g. -R platform]
 set -euo pipefail
 
@@ -12,6 +13,34 @@ build="$root/build/windows"  # the windows preset's folder
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+
+# The archiver beside rpoview.exe: the program calls 7zg.exe in its own folder. The tests use the
+# console build of 7-Zip 21.07 for 64-bit Windows (7za.exe: the same command line, and no 7z.dll to go
+# with it) from the 7zip-bin package of the npm registry, fetched once into build/windows/tools and
+# used only when its SHA-512 is the one pinned here.
+archiver_url="https://registry.npmjs.org/7zip-bin/-/7zip-bin-5.2.0.tgz"
+archiver_sha512="ukTPVhqG4jNzMro2qA9HSCSSVJN3aN7tlb+hfqYCt3ER0yWroeA2VR38MNrOHLQ/cVj+DaIMad0kFCtWWowh/A=="
+provide_archiver() {
+  local tools="$build/tools"
+  local tarball="$tools/${archiver_url##*/}"
+  local digest
+  mkdir -p "$tools"
+  if [[ ! -f "$tarball" ]]; then
+    echo "Fetching $archiver_url ..."
+    curl -fsSL --retry 3 -o "$tarball.part" "$archiver_url" || { rm -f "$tarball.part"; return 1; }
+    mv "$tarball.part" "$tarball"
+  fi
+  # The registry's integrity value: the SHA-512 digest in base64.
+  digest=$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)
+  if [[ "$digest" != "$archiver_sha512" ]]; then
+    echo "error: $tarball has SHA-512 $digest, expected $archiver_sha512: refusing to use it" >&2
+    echo "       (remove the file to fetch it again)" >&2
+    return 1
+  fi
+  tar -xzf "$tarball" -C "$tools" --strip-components=3 package/win/x64/7za.exe
+  cp "$tools/7za.exe" "$build/bin/7zg.exe"
+}
+provide_archiver || { echo "error: no archiver for the Windows program's tests" >&2; exit 1; }
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
@@ -64,13 +93,14 @@ wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
-# The summary of every GoogleTest program and driven check: its last lines name what passed and failed.
+# The summary of every GoogleTest program and driven check: its last lines name what passed and failed
+# (the end-to-end run ends on "e2e: all checks passed" or stops at its first "FAIL:").
 log="$build/Testing/Temporary/LastTest.log"
 if [[ -f "$log" ]]; then
   echo
   echo "Summaries of the GoogleTest programs and the driven checks:"
   # Per program: its name, the counts of passed, skipped and failed cases, and the failed cases by name.
-  grep -E '^[0-9]+/[0-9]+ Test: |^\[  (PASSED|SKIPPED|FAILED) +\]|^[0-9]+ passed, [0-9]+ failed$|^FAIL ' "$log" |
+  grep -E '^[0-9]+/[0-9]+ Test: |^\[  (PASSED|SKIPPED|FAILED) +\]|^[0-9]+ passed, [0-9]+ failed$|^FAIL |^e2e: |^FAIL: ' "$log" |
     grep -v ' ms)$' |
     sed -e 's/, where GetParam() = .*//' -e 's/^/  /' || true
 fi

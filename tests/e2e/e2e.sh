@@ -26,6 +26,8 @@ if [[ "$program" == *.exe ]]; then
   export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
   # A start under Wine takes longer, more so while its archiver unpacks.
   launch_tries=300
+  archiver="$(dirname "$program")/7zg.exe"
+  [ -f "$archiver" ] || { echo "FAIL: no archiver $archiver beside the program (scripts/test-windows.sh puts it there)" >&2; exit 1; }
 fi
 
 mkdir -p "$shots"
@@ -90,9 +92,18 @@ kbd() {
 }
 kbd us
 
+# The caption names the file by its short form: on Windows the system's 8.3 names (Wine hashes the
+# names that have none, which winepath -s gives as well); on Linux the path itself.
+short_path() {
+  if [ "$windows" = 1 ]; then
+    "$wine" winepath -s "$(path_arg "$1")" </dev/null 2>/dev/null | tr -d '\r'
+  else
+    printf '%s' "$1"
+  fi
+}
 launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear"
 title=$(xdotool getwindowname "$win")
-expected="Просмотровщик файлов РПО $version $(path_arg "$folder/DEMO.12F")"
+expected="Просмотровщик файлов РПО $version $(short_path "$folder/DEMO.12F")"
 [ "$title" = "$expected" ] || fail "caption is '$title', expected '$expected'"
 echo "ok: caption '$title'"
 
@@ -133,6 +144,25 @@ click() {  # click X Y [BUTTON], relative to the client area
   xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}"
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# copied X Y: right-clicks the cell at X Y (client coordinates) and prints what the program then put
+# on the clipboard. The clipboard first holds a text of no cell; the program's events are handled in
+# order, so the answer also tells that everything sent before has been handled. Waits up to 15 s
+# (Wine without a window manager waits 2 s for a closed dialog's window to go).
+copied() {
+  local owner got=""
+  printf 'no cell holds this' | xclip -quiet -i -selection clipboard 2>/dev/null &
+  owner=$!
+  sleep 0.1
+  click "$1" "$2" 3
+  for _ in $(seq 1 150); do
+    got=$(clipboard)
+    [ "$got" != "no cell holds this" ] && break
+    sleep 0.1
+  done
+  kill "$owner" 2>/dev/null || true
+  wait "$owner" 2>/dev/null || true
+  printf '%s' "$got"
+}
 # Waits up to 15 s for the program to end (a question nobody expected keeps it, and is in the
 # screenshot), then requires the exit status 0.
 wait_exit() {
@@ -164,10 +194,7 @@ top_row=${match%% *}
 expected=${match#* }
 click $search_x $top_y
 xdotool type --delay 50 "$(echo "$prefix" | tr 'A-Z' 'a-z')"
-sleep 0.5
-click $col2_x $row1_y 3
-sleep 0.3
-got=$(clipboard)
+got=$(copied $col2_x $row1_y)
 [ "$got" = "$expected" ] || fail "search for '$prefix' shows '$got' on top, expected '$expected'"
 shot 01-search
 echo "ok: typing '$prefix' brings $expected to the top, and a right-click copies it"
@@ -176,18 +203,14 @@ echo "ok: typing '$prefix' brings $expected to the top, and a right-click copies
 # holds the date of that rank in ascending order.
 expected=$(LC_ALL=C awk -F'|' '{ print $2 }' "$work/records.txt" | LC_ALL=C sort | sed -n "${top_row}p")
 click $col1_x $header_y
-sleep 0.5
 xdotool mousemove $((wx + 400)) $((wy + 200))
-click $col1_x $row1_y 3
-sleep 0.3
-got=$(clipboard)
-[ "$got" = "$expected" ] || fail "after sorting on the date the first row holds '$got', expected '$expected'"
+date=$(copied $col1_x $row1_y)
+[ "$date" = "$expected" ] || fail "after sorting on the date the first row holds '$date', expected '$expected'"
 # The header cell is copied too.
-click $col1_x $header_y 3
-sleep 0.3
-[ "$(clipboard)" = "Дата приема" ] || fail "a right-click on the header copied '$(clipboard)'"
+got=$(copied $col1_x $header_y)
+[ "$got" = "Дата приема" ] || fail "a right-click on the header copied '$got'"
 shot 02-sorted
-echo "ok: a header click sorts on the date (row $top_row, still the first shown, holds $got); header cells copy"
+echo "ok: a header click sorts on the date (row $top_row, still the first shown, holds $date); header cells copy"
 
 # Nothing was edited: the close asks nothing, removes the working folder and ends with 0.
 python3 "$here/close_window.py" "$win"
@@ -225,8 +248,9 @@ save_button() {
   click $save_x $top_y
   sleep 0.5
 }
-# Asks the window to close, as a window manager's close button does, and answers the question with a
-# key: Return (Да, the default), Escape (Отмена), or Alt+Н (Нет) in the Russian layout.
+# Asks the window to close, as a window manager's close button does, and answers the question with
+# keys: Return (Да, the default), Escape (Отмена), or Tab and space (Нет: the focus moves from Да to
+# it). The mnemonic Н works for the Qt box but not for Wine's, either alone or with Alt.
 close_answering() {
   local box="" bx by
   python3 "$here/close_window.py" "$win"
@@ -246,9 +270,9 @@ close_answering() {
     yes) xdotool key Return ;;
     cancel) xdotool key Escape ;;
     no)
-      kbd ru
-      xdotool key alt+Cyrillic_en
-      kbd us
+      xdotool key Tab
+      sleep 0.3
+      xdotool key space
       ;;
   esac
 }
@@ -263,18 +287,20 @@ save_button
 cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved with the save button differs from the expected bytes"
 echo "ok: Latin and Cyrillic edits are saved byte for byte with the save button"
 close_answering cancel 04-question
-sleep 1.5
+got=$(copied $col0_x $row1_y)
+[ "$got" = "X7" ] || fail "after Cancel the window does not answer as before (a right-click copied '$got')"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after Cancel"
 [ -n "$(xdotool search --onlyvisible --name '^Просмотровщик файлов РПО' 2>/dev/null)" ] || fail "the window went after Cancel"
 open_folders=("$temp"/Tmp*/)
 [ "${#open_folders[@]}" -eq 1 ] || fail "the working folder went after Cancel"
 echo "ok: Cancel keeps the window and its working folder"
-window_origin
+# Another edit, in the second record, which No must leave out of the file.
 click $col0_x $row2_y
 sleep 0.6
 xdotool type --delay 50 "Y8"
 xdotool key Return
-sleep 0.3
+got=$(copied $col0_x $row2_y)
+[ "$got" = "Y8" ] || fail "the second edit did not reach the table (its cell copied '$got')"
 close_answering no 05-question-no
 wait_exit "answered No"
 cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "No changed the file"
