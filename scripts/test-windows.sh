@@ -93,6 +93,27 @@ wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
+# With RPOVIEW_START_BENCH=1, and a Linux build beside this one: how long each program takes to show a
+# generated file of a million records (bench/window_start.sh; about two minutes with the file's
+# generation by a debug build). It reports; its figures fail nothing.
+if [[ "${RPOVIEW_START_BENCH:-0}" == 1 ]]; then
+  linux_build=""
+  for preset in ci dev release; do
+    if [[ -x "$root/build/$preset/bin/rpoview" && -x "$root/build/$preset/bench/make_sample" ]]; then
+      linux_build="$root/build/$preset"
+      break
+    fi
+  done
+  echo
+  if [[ -n "$linux_build" ]]; then
+    echo "Window start, Linux ($linux_build) against Windows under Wine:"
+    bash "$root/bench/window_start.sh" "$linux_build/bench/make_sample" "$linux_build/bin/rpoview" "$build/bin/rpoview.exe" ||
+      echo "note: the start-time comparison did not finish"
+  else
+    echo "note: no Linux build (build/ci or build/dev) to compare the window's start with"
+  fi
+fi
+
 # The summary of every GoogleTest program and driven check: its last lines name what passed and failed
 # (the end-to-end run ends on "e2e: all checks passed" or stops at its first "FAIL:").
 log="$build/Testing/Temporary/LastTest.log"
