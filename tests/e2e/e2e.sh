@@ -5,7 +5,8 @@
 # (RPOVIEW_WINE, else wine64; WINEPREFIX and the rest of Wine's environment come from the caller; a
 # Russian locale gives the question's buttons their Russian names). Both are driven the same way, with
 # xdotool, xclip and the window's caption, with or without a window manager.
-# Opens copies of the bundled samples from a folder with blanks and Cyrillic in its name and checks
+# Opens copies of the bundled samples from a folder with blanks and Cyrillic in its name, with a Temp
+# folder of such a name too (the archiver unpacks into a working folder below it), and checks
 # what a user sees: the caption, the working folder of an archive, search as you type, the sort by a
 # header click, the copy of a right-clicked cell, Latin and Cyrillic edits saved byte for byte into a
 # file and into an archive, and the close question's three answers. A few screenshots, and one of a
@@ -61,7 +62,7 @@ path_arg() {
 }
 
 folder="$work/папка с пробелами"
-temp="$work/temp"
+temp="$work/временная папка"
 mkdir -p "$folder" "$temp"
 cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
 
@@ -150,9 +151,12 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # (Wine without a window manager waits 2 s for a closed dialog's window to go).
 copied() {
   local owner got=""
-  printf 'no cell holds this' | xclip -quiet -i -selection clipboard 2>/dev/null &
+  printf 'no cell holds this' | xclip -quiet -i -selection clipboard >/dev/null 2>&1 &
   owner=$!
-  sleep 0.1
+  for _ in $(seq 1 50); do
+    [ "$(clipboard)" = "no cell holds this" ] && break
+    sleep 0.1
+  done
   click "$1" "$2" 3
   for _ in $(seq 1 150); do
     got=$(clipboard)
