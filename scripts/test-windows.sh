@@ -94,8 +94,9 @@ status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
 # With RPOVIEW_START_BENCH=1, and a Linux build beside this one: how long each program takes to show a
-# generated file of a million records (bench/window_start.sh; about two minutes with the file's
-# generation by a debug build). It reports; its figures fail nothing.
+# generated file of a million records (bench/window_start.sh: about 50 s for three starts of each
+# debug build on two busy cores, and 15 s more to generate the file where it is not kept; too long to
+# add to every CI pass). It reports; its figures fail nothing.
 if [[ "${RPOVIEW_START_BENCH:-0}" == 1 ]]; then
   linux_build=""
   for preset in ci dev release; do
