@@ -91,7 +91,7 @@ void MainWindow::BuildControls() {
     return CreateWindowExW(exStyle, cls, text, WS_CHILD | style, 0, 0, 0, 0, hwnd_, ControlMenu(id), instance, nullptr);
   };
   // In the form's creation order.
-  Label1 = child(0, WC_STATICW, L"ШПИ для поиска", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kLabel1);
+  Label1 = child(0, WC_STATICW, L"ШПИ для поиска", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kLabel1);
   SpeedButton1 = child(0, WC_BUTTONW, L"", WS_VISIBLE | BS_OWNERDRAW, kSpeedButton1);
   MakeFlat(SpeedButton1);
   EnableWindow(SpeedButton1, FALSE);
@@ -131,14 +131,15 @@ void MainWindow::LayoutFixedControls() {
   auto place = [&](HWND control, const RECT& r) {
     MoveWindow(control, Scale(r.left), Scale(r.top), Scale(r.right - r.left), Scale(r.bottom - r.top), TRUE);
   };
-  // The label's width follows its text.
+  // The label's width follows its text, up to the search box: a font wider than the designed one is
+  // cut there rather than drawn under the box.
   RECT label = kLabel1Place;
   if (const HDC dc = GetDC(Label1)) {
     const HGDIOBJ old = SelectObject(dc, font_);
     const Text text = WindowText(Label1);
     SIZE size{};
     if (GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size) != 0) {
-      label.right = label.left + Unscale(size.cx);
+      label.right = std::min(label.left + Unscale(size.cx), kSPIEditPlace.left - 2);
     }
     SelectObject(dc, old);
     ReleaseDC(Label1, dc);
