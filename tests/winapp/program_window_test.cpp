@@ -1,7 +1,5 @@
 // The program's Win32 window over the form, under Wine: its layout as designed, a record file opened
 // through it, and the controls' events reaching the form (search, sort, copy, edit, close).
-#include "winapp/main_window.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 #include "support/test_support.h"
 #include "table/record_table.h"
 #include "winapp/clipboard.h"
+#include "winapp/main_window.h"
 #include "winapp/win.h"
 
 namespace rpo::winapp {
