@@ -12,6 +12,9 @@ build="$root/build/windows"  # the windows preset's folder
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+# The optimised program and the ZIP a Windows user gets: build/windows/rpoview-<version>-win64.zip.
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release -j2
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
