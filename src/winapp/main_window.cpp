@@ -112,6 +112,7 @@ void MainWindow::BuildControls() {
 
   ApplyFont();
   LayoutFixedControls();
+  hints_->ControlsMoved();
   RECT client{};
   GetClientRect(hwnd_, &client);
   LayoutToClient(client.right, client.bottom);
@@ -148,6 +149,7 @@ void MainWindow::LayoutFixedControls() {
   place(SPIEdit, kSPIEditPlace);
   place(SpeedButton1, kSpeedButton1Place);
   place(SpeedButton2, kSpeedButton2Place);
+  if (hints_ != nullptr) hints_->ControlsMoved();
   grid_->SetDpi(dpi_);
 }
 
