@@ -75,13 +75,14 @@ bool MainWindow::Create() {
   dpi_ = std::max(GetDeviceCaps(screen, LOGPIXELSY), 1);
   ReleaseDC(nullptr, screen);
 
-  // Left 0, top 0 as designed; the start-up sizes and places the window before it is first shown.
+  // The system chooses the place; the start-up sizes and places the window before it is first shown
+  // when it opens a file.
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT outer{0, 0, Scale(TMainForm::kClientWidth), Scale(TMainForm::kClientHeight)};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   const Text caption(kDesignedCaption);
-  CreateWindowExW(0, kClassName, Wide(caption), kStyle, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                  nullptr, nullptr, instance, this);
+  CreateWindowExW(0, kClassName, Wide(caption), kStyle, CW_USEDEFAULT, 0, outer.right - outer.left,
+                  outer.bottom - outer.top, nullptr, nullptr, instance, this);
   return hwnd_ != nullptr;
 }
 
