@@ -13,6 +13,9 @@ build="$root/build/windows"  # the windows preset's folder
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+# The optimised program and the ZIP a Windows user gets: build/windows/rpoview-<version>-win64.zip.
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release -j2
 
 # The archiver beside rpoview.exe: the program calls 7zg.exe in its own folder. The tests use the
 # console build of 7-Zip 21.07 for 64-bit Windows (7za.exe: the same command line, and no 7z.dll to go

@@ -51,8 +51,10 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
   }
   state.IsArchive = source.archive;
 
+  // The copy keeps the file's name. On Windows a path may also be written with "/", or as "C:name".
   const char16_t separator = platform.Separator();
-  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, TextView(&separator, 1));
+  const TextView nameSeparators = separator == u'\\' ? TextView(u"\\/:") : TextView(&separator, 1);
+  state.WorkFile = state.WorkDir + separator + FileNamePart(state.SourceFile, nameSeparators);
   if (state.IsArchive) {
     const UnpackResult unpacked =
         RunArchiver(platform, user, state.ArchiverPath, state.SourcePath, state.WorkDir, unpackWaitLimit);

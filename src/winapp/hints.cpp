@@ -24,6 +24,33 @@ void Hints::Add(HWND control, const Text& text) {
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(text.c_str()));
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // A disabled control gets no mouse messages: its owner gets them over the control's place, and a
+  // second tool there shows the same hint.
+  tool.uFlags = TTF_SUBCLASS;
+  tool.uId = areas_.size() + 1;
+  tool.rect = PlaceOf(control);
+  SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  areas_.push_back(control);
+}
+
+RECT Hints::PlaceOf(HWND control) const {
+  RECT r{};
+  // A hidden control has no hint (its own style: the owner may not be shown yet).
+  if ((GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) == 0) return r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, owner_, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Hints::ControlsMoved() {
+  for (size_t i = 0; i < areas_.size(); ++i) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = owner_;
+    tool.uId = i + 1;
+    tool.rect = PlaceOf(areas_[i]);
+    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 }  // namespace rpo::winapp

@@ -75,13 +75,14 @@ bool MainWindow::Create() {
   dpi_ = std::max(GetDeviceCaps(screen, LOGPIXELSY), 1);
   ReleaseDC(nullptr, screen);
 
-  // Left 0, top 0 as designed; the start-up sizes and places the window before it is first shown.
+  // The system chooses the place; the start-up sizes and places the window before it is first shown
+  // when it opens a file.
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT outer{0, 0, Scale(TMainForm::kClientWidth), Scale(TMainForm::kClientHeight)};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   const Text caption(kDesignedCaption);
-  CreateWindowExW(0, kClassName, Wide(caption), kStyle, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                  nullptr, nullptr, instance, this);
+  CreateWindowExW(0, kClassName, Wide(caption), kStyle, CW_USEDEFAULT, 0, outer.right - outer.left,
+                  outer.bottom - outer.top, nullptr, nullptr, instance, this);
   return hwnd_ != nullptr;
 }
 
@@ -91,7 +92,7 @@ void MainWindow::BuildControls() {
     return CreateWindowExW(exStyle, cls, text, WS_CHILD | style, 0, 0, 0, 0, hwnd_, ControlMenu(id), instance, nullptr);
   };
   // In the form's creation order.
-  Label1 = child(0, WC_STATICW, L"ШПИ для поиска", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kLabel1);
+  Label1 = child(0, WC_STATICW, L"ШПИ для поиска", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kLabel1);
   SpeedButton1 = child(0, WC_BUTTONW, L"", WS_VISIBLE | BS_OWNERDRAW, kSpeedButton1);
   MakeFlat(SpeedButton1);
   EnableWindow(SpeedButton1, FALSE);
@@ -112,6 +113,7 @@ void MainWindow::BuildControls() {
 
   ApplyFont();
   LayoutFixedControls();
+  hints_->ControlsMoved();
   RECT client{};
   GetClientRect(hwnd_, &client);
   LayoutToClient(client.right, client.bottom);
@@ -131,14 +133,15 @@ void MainWindow::LayoutFixedControls() {
   auto place = [&](HWND control, const RECT& r) {
     MoveWindow(control, Scale(r.left), Scale(r.top), Scale(r.right - r.left), Scale(r.bottom - r.top), TRUE);
   };
-  // The label's width follows its text.
+  // The label's width follows its text, up to the search box: a font wider than the designed one is
+  // cut there rather than drawn under the box.
   RECT label = kLabel1Place;
   if (const HDC dc = GetDC(Label1)) {
     const HGDIOBJ old = SelectObject(dc, font_);
     const Text text = WindowText(Label1);
     SIZE size{};
     if (GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size) != 0) {
-      label.right = label.left + Unscale(size.cx);
+      label.right = std::min(label.left + Unscale(size.cx), kSPIEditPlace.left - 2);
     }
     SelectObject(dc, old);
     ReleaseDC(Label1, dc);
@@ -147,6 +150,7 @@ void MainWindow::LayoutFixedControls() {
   place(SPIEdit, kSPIEditPlace);
   place(SpeedButton1, kSpeedButton1Place);
   place(SpeedButton2, kSpeedButton2Place);
+  if (hints_ != nullptr) hints_->ControlsMoved();
   grid_->SetDpi(dpi_);
 }
 

@@ -60,6 +60,16 @@ TEST_F(Win32Opening, APlainFileIsCopiedIntoTheWorkingFolderAndRead) {
   EXPECT_TRUE(user.messages.empty());
 }
 
+TEST_F(Win32Opening, APathWrittenWithSlashesGivesTheCopyTheFileNameAlone) {
+  test::WriteBytes(Under(dir, u"Данные\\Файл РПО.12F"), records);
+  state.SourceFile = state.SourcePath = Under(dir, u"Данные/Файл РПО.12F");
+
+  ASSERT_EQ(Open(), OpenOutcome::Opened);
+  EXPECT_EQ(state.WorkFile, state.WorkDir + u"\\Файл РПО.12F");
+  EXPECT_EQ(table.Cell(1, 1), u"RA123");
+  EXPECT_TRUE(user.messages.empty());
+}
+
 TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
   state.SourceFile = state.SourcePath = Under(dir, u"Архивы с данными\\Мой архив.12F");
   test::WriteBytes(state.SourceFile, "PK\x03\x04");

@@ -1,4 +1,4 @@
-// The wait notice and the clipboard under Wine.
+// The wait notice, the clipboard and the hints under Wine.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,6 +6,7 @@
 
 #include "platform/exception.h"
 #include "winapp/clipboard.h"
+#include "winapp/hints.h"
 #include "winapp/wait_notice.h"
 #include "winapp/win.h"
 
@@ -128,6 +129,44 @@ TEST(Clipboard, HeldByAnotherItCannotBeOpenedAndKeepsItsText) {
   release = true;
   other.join();
   EXPECT_EQ(ClipboardText(nullptr), std::optional<Text>(u"before"));
+}
+
+// The hint a tooltip would show at a point of the owner's client area, where no child takes the mouse.
+std::wstring HintAt(HWND tip, HWND owner, POINT p) {
+  wchar_t text[80] = {};
+  TTHITTESTINFOW hit{};
+  hit.hwnd = owner;
+  hit.pt = p;
+  hit.ti.cbSize = sizeof hit.ti;
+  hit.ti.lpszText = text;
+  if (SendMessageW(tip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)) == 0) return L"";
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&hit.ti));
+  return text;
+}
+
+TEST(Hints, ADisabledControlKeepsItsHintAHiddenOneHasNone) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const HWND owner =
+      CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, instance, nullptr);
+  const HWND disabled = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 100, 0, 40, 20, owner,
+                                        nullptr, instance, nullptr);
+  const HWND hidden = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD, 200, 0, 40, 20, owner, nullptr, instance, nullptr);
+  {
+    Hints hints(owner);
+    hints.Add(disabled, u"Сохранить");
+    hints.Add(hidden, u"Отобрать записи");
+    const HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(HintAt(tip, owner, {110, 10}), L"Сохранить");
+    EXPECT_EQ(HintAt(tip, owner, {210, 10}), L"");
+
+    // The place follows the control.
+    MoveWindow(disabled, 20, 0, 40, 20, FALSE);
+    hints.ControlsMoved();
+    EXPECT_EQ(HintAt(tip, owner, {30, 10}), L"Сохранить");
+    EXPECT_EQ(HintAt(tip, owner, {110, 10}), L"");
+  }
+  DestroyWindow(owner);
 }
 
 }  // namespace
