@@ -42,6 +42,8 @@ provide_archiver() {
   fi
   tar -xzf "$tarball" -C "$tools" --strip-components=3 package/win/x64/7za.exe
   cp "$tools/7za.exe" "$build/bin/7zg.exe"
+  # The optimised program too, for the start comparison below (its ZIP is made from a folder of its own).
+  if [[ -d "$root/build/windows-release/bin" ]]; then cp "$tools/7za.exe" "$root/build/windows-release/bin/7zg.exe"; fi
 }
 provide_archiver || { echo "error: no archiver for the Windows program's tests" >&2; exit 1; }
 
@@ -96,26 +98,26 @@ wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
-# With RPOVIEW_START_BENCH=1, and a Linux build beside this one: how long each program takes to show a
-# generated file of a million records (bench/window_start.sh: about 50 s for three starts of each
-# debug build on two busy cores, and 15 s more to generate the file where it is not kept; too long to
-# add to every CI pass). It reports; its figures fail nothing.
+# With RPOVIEW_START_BENCH=1: how long each program takes to show a generated file of a million
+# records (bench/window_start.sh), the Linux program against the Windows one under Wine, built alike:
+# the debug builds (build/ci or build/dev against build/windows), and the optimised ones when
+# build/release is there (against build/windows-release). About 50 s a pair on two busy cores, and
+# 15 s more to generate the file where it is not kept: too long to add to every CI pass. It reports;
+# its figures fail nothing.
 if [[ "${RPOVIEW_START_BENCH:-0}" == 1 ]]; then
-  linux_build=""
-  for preset in ci dev release; do
-    if [[ -x "$root/build/$preset/bin/rpoview" && -x "$root/build/$preset/bench/make_sample" ]]; then
-      linux_build="$root/build/$preset"
-      break
-    fi
-  done
-  echo
-  if [[ -n "$linux_build" ]]; then
-    echo "Window start, Linux ($linux_build) against Windows under Wine:"
-    bash "$root/bench/window_start.sh" "$linux_build/bench/make_sample" "$linux_build/bin/rpoview" "$build/bin/rpoview.exe" ||
+  start_bench() {  # start_bench LINUX_BUILD WINDOWS_BUILD
+    [[ -x "$1/bin/rpoview" && -x "$1/bench/make_sample" && -f "$2/bin/rpoview.exe" ]] || return 0
+    echo
+    echo "Window start, Linux ($1) against Windows under Wine ($2):"
+    bash "$root/bench/window_start.sh" "$1/bench/make_sample" "$1/bin/rpoview" "$2/bin/rpoview.exe" ||
       echo "note: the start-time comparison did not finish"
+  }
+  if [[ -x "$root/build/ci/bin/rpoview" ]]; then
+    start_bench "$root/build/ci" "$build"
   else
-    echo "note: no Linux build (build/ci or build/dev) to compare the window's start with"
+    start_bench "$root/build/dev" "$build"
   fi
+  start_bench "$root/build/release" "$root/build/windows-release"
 fi
 
 # The summary of every GoogleTest program and driven check: its last lines name what passed and failed
