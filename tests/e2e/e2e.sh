@@ -125,14 +125,16 @@ wait "$pid" 2>/dev/null || true
 pid=""
 
 # Points of the sample's table, relative to the window's client area: the header row, the first and
-# second record rows under it, the middle of column 0 ("№ п/п", 25 pixels), of column 1 (the date, 81)
-# and of column 2 (ШПИ); the search box and the save button in the top strip.
+# second record rows under it, the middle of column 0 ("№ п/п", 25 pixels), of column 1 (the date, 81),
+# of column 2 (ШПИ) and a point of column 3 (Вид РПО); the search box and the save button in the top
+# strip.
 header_y=30
 row1_y=52
 row2_y=71
 col0_x=12
 col1_x=65
 col2_x=150
+col3_x=260
 search_x=160
 save_x=314
 top_y=10
@@ -234,24 +236,33 @@ cmp -s "$folder/DEMO.12F" "$work/expected.12F" && fail "the expected file equals
 
 # A click on the current cell (the first record's first) opens its editor with the text selected:
 # typing right away replaces it; Return stores it. Three cells to the right, typing opens the editor
-# in place of the text.
+# in place of the text. Each edit is read back before the keyboard layout changes: a key still waiting
+# in the program's queue would otherwise be read in the other layout.
 edit_cells() {
+  local got
   window_origin
   click $col0_x $row1_y
   xdotool type --delay 50 "X7"
   xdotool key Return
-  sleep 0.3
+  got=$(copied $col0_x $row1_y)
+  [ "$got" = "X7" ] || fail "the Latin edit did not reach the table (its cell copied '$got')"
   xdotool key Right Right Right
   kbd ru
   xdotool type --delay 120 "$cyrillic"
-  kbd us
   xdotool key Return
-  sleep 0.3
+  got=$(copied $col3_x $row1_y)
+  kbd us
+  [ "$got" = "$cyrillic" ] || fail "the Cyrillic edit did not reach the table whole (its cell copied '$got')"
 }
-save_button() {
-  click $save_x $top_y
-  sleep 0.5
+# wait_until COMMAND...: waits up to 10 s for COMMAND to succeed (a save or a packing to end).
+wait_until() {
+  for _ in $(seq 1 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
+file_is_expected() { cmp -s "$folder/DEMO.12F" "$work/expected.12F"; }
 # Asks the window to close, as a window manager's close button does, and answers the question with
 # keys: Return (Да, the default), Escape (Отмена), or Tab and space (Нет: the focus moves from Да to
 # it). The mnemonic Н works for the Qt box but not for Wine's, either alone or with Alt.
@@ -287,8 +298,8 @@ close_answering() {
 launch "${run[@]}" "$(path_arg "$folder/DEMO.12F")" || fail "the window did not appear for the edit"
 edit_cells
 shot 03-edited
-save_button
-cmp -s "$folder/DEMO.12F" "$work/expected.12F" || fail "the file saved with the save button differs from the expected bytes"
+click $save_x $top_y
+wait_until file_is_expected || fail "the file saved with the save button differs from the expected bytes"
 echo "ok: Latin and Cyrillic edits are saved byte for byte with the save button"
 close_answering cancel 04-question
 got=$(copied $col0_x $row1_y)
@@ -339,12 +350,8 @@ else
   popd >/dev/null
 fi
 edit_cells
-save_button
-for _ in $(seq 1 100); do
-  entry_is_expected && break
-  sleep 0.1
-done
-entry_is_expected || fail "the archive's entry differs from the expected bytes"
+click $save_x $top_y
+wait_until entry_is_expected || fail "the archive's entry differs from the expected bytes"
 # The packing has ended and cleared the changed flag (the window looks at it five times a second): the
 # close asks nothing.
 sleep 0.5
