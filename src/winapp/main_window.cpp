@@ -244,8 +244,13 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlID != kSpeedButton1) return FALSE;
-      DrawFlatButton(*item, pictures_);
+      if (item->CtlID == kSpeedButton1) {
+        DrawFlatButton(*item, pictures_);
+      } else if (item->CtlID == kStatusBar1 && item->itemID == static_cast<UINT>(Panel::Changed)) {
+        DrawChangedPanel(*item);
+      } else {
+        return FALSE;
+      }
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
@@ -339,9 +344,28 @@ Answer MainWindow::Ask(const Text& text, const Text& caption, Buttons buttons) {
 void MainWindow::ShowError(const Text& text) { winapp::ShowError(DialogOwner(hwnd_), ErrorDisplayText(text)); }
 
 void MainWindow::SetPanel(Panel panel, const Text& text) {
-  // A tab before the text centres it: the fourth panel's alignment.
-  const Text shown = panel == Panel::Changed ? u"\t" + text : text;
-  SendMessageW(StatusBar1, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(Wide(shown)));
+  panelTexts_[static_cast<size_t>(panel)] = text;
+  if (panel == Panel::Changed) {
+    // Centred in its narrow panel by the window itself: the bar's own centring (a tab before the
+    // text) cuts the first letter in some fonts.
+    SendMessageW(StatusBar1, SB_SETTEXTW, static_cast<WPARAM>(panel) | SBT_OWNERDRAW, 0);
+    InvalidateRect(StatusBar1, nullptr, FALSE);
+    return;
+  }
+  SendMessageW(StatusBar1, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(Wide(text)));
+}
+
+void MainWindow::DrawChangedPanel(const DRAWITEMSTRUCT& item) {
+  const Text& text = panelTexts_[static_cast<size_t>(Panel::Changed)];
+  RECT r = item.rcItem;
+  const int oldMode = SetBkMode(item.hDC, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  const HGDIOBJ oldFont = SelectObject(item.hDC, font_);
+  DrawTextW(item.hDC, Wide(text), static_cast<int>(text.size()), &r,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(item.hDC, oldFont);
+  SetTextColor(item.hDC, oldColour);
+  SetBkMode(item.hDC, oldMode);
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {

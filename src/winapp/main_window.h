@@ -43,6 +43,7 @@ class MainWindow final : public FormView, private GridEvents {
 
   HWND Window() const { return hwnd_; }
   TMainForm& form() { return form_; }
+  const Text& PanelText(Panel panel) const { return panelTexts_[static_cast<size_t>(panel)]; }
 
   // UserSide
   void ShowMessage(const Text& text) override;
@@ -91,6 +92,7 @@ class MainWindow final : public FormView, private GridEvents {
   // Asks the form; true when the window may go.
   bool CloseQuery();
   void OnSearchChanged();
+  void DrawChangedPanel(const DRAWITEMSTRUCT& item);
 
   int Scale(int designed) const;
   int Unscale(int pixels) const;
@@ -117,6 +119,7 @@ class MainWindow final : public FormView, private GridEvents {
   int tableBottomGap_ = TMainForm::kClientHeight - (22 + 363);
   // The control that had the focus when the window was last deactivated.
   HWND lastFocus_ = nullptr;
+  std::array<Text, 5> panelTexts_;
   bool packingTimer_ = false;
   // The end of the session has had the close decision: the window goes without a second question.
   bool closeDecided_ = false;

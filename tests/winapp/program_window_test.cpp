@@ -268,7 +268,8 @@ TEST_F(MainWindowTest, AnEditEnablesSaveAndTheCloseAsksUntilAnswered) {
   Pump();
   EXPECT_EQ(Text(Table().Cell(0, 1)), Text(u"Ж"));
   EXPECT_NE(IsWindowEnabled(Control(MainWindow::kSpeedButton1)), 0);
-  EXPECT_EQ(PanelText(Bar(), 3), L"\tИзменен");
+  // Drawn by the window, centred.
+  EXPECT_EQ(window_->PanelText(Panel::Changed), Text(u"Изменен"));
 
   {
     // Cancel keeps the window and the file.
