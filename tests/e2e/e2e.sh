@@ -159,11 +159,15 @@ copied() {
     [ "$(clipboard)" = "no cell holds this" ] && break
     sleep 0.1
   done
-  click "$1" "$2" 3
-  for _ in $(seq 1 150); do
-    got=$(clipboard)
-    [ "$got" != "no cell holds this" ] && break
-    sleep 0.1
+  # Under Wine without a window manager, a window that has just had a message box on top of it may
+  # drop a click for a few seconds: the right-click is made again while nothing was copied.
+  for _ in 1 2 3; do
+    click "$1" "$2" 3
+    for _ in $(seq 1 50); do
+      got=$(clipboard)
+      [ "$got" != "no cell holds this" ] && break 2
+      sleep 0.1
+    done
   done
   kill "$owner" 2>/dev/null || true
   wait "$owner" 2>/dev/null || true
