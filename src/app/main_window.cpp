@@ -30,6 +30,7 @@
 #include "app/grid_view.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
+#include "form/form_texts.h"
 #include "form/startup.h"
 #include "platform/exception.h"
 #include "platform/platform.h"

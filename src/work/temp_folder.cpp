@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "work/work_texts.h"
 
 namespace rpo {
 
@@ -25,7 +26,7 @@ Text ExpandFirstReference(Platform& platform, const Text& value) {
 Text GetTempFolder(Platform& platform) {
   const Text folder = ExpandFirstReference(platform, platform.TempSetting());
   if (!platform.DirectoryExists(folder) && !platform.CreateDirectory(folder)) {
-    throw Exception(u"Cannot create " + folder + u" directory.");
+    throw Exception(TempFolderNotMadeMessage(folder));
   }
   return folder;
 }

@@ -18,6 +18,7 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "platform/platform_texts.h"
 #include "platform/posix/posix_support.h"
 #include "platform/system_path.h"
 #include "platform/unicode.h"
@@ -38,11 +39,9 @@ std::string Native(const Text& path) { return ToSystemPath(path); }
 
 Text Reason(int error) { return FromUtf8(std::strerror(error)); }
 
-Text Quoted(const Text& path) { return u"\"" + path + u"\""; }
-
 // Why a file that opened is refused all the same.
 Text NotRegularReason(const struct stat& st) {
-  return S_ISDIR(st.st_mode) ? Reason(EISDIR) : Text(u"It is not a regular file");
+  return S_ISDIR(st.st_mode) ? Reason(EISDIR) : Text(kNotRegularFileReason);
 }
 
 class PosixReader final : public FileReader {
@@ -58,7 +57,7 @@ class PosixReader final : public FileReader {
       const ssize_t n = ::read(fd_.get(), buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno == EINTR) continue;
-      throw Exception(u"Cannot read file " + Quoted(path_) + u". " + Reason(errno));
+      throw Exception(CannotReadFileMessage(path_, Reason(errno)));
     }
   }
 
@@ -86,9 +85,7 @@ class PosixWriter final : public FileWriter {
   }
 
  private:
-  [[noreturn]] void Fail(int error) const {
-    throw Exception(u"Cannot write file " + Quoted(path_) + u". " + Reason(error));
-  }
+  [[noreturn]] void Fail(int error) const { throw Exception(CannotWriteFileMessage(path_, Reason(error))); }
   Text path_;
   Descriptor fd_;
 };
@@ -196,11 +193,11 @@ class PosixPlatform final : public Platform {
 
   std::unique_ptr<FileReader> OpenForReading(const Text& path) override {
     Descriptor fd(::open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) throw Exception(u"Cannot open file " + Quoted(path) + u". " + Reason(errno));
+    if (!fd.valid()) throw Exception(CannotOpenFileMessage(path, Reason(errno)));
     // The opened file itself is looked at, not the path, which may have changed since.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !posix::ClearNonBlocking(fd.get())) {
-      throw Exception(u"Cannot open file " + Quoted(path) + u". " + NotRegularReason(st));
+      throw Exception(CannotOpenFileMessage(path, NotRegularReason(st)));
     }
     return std::make_unique<PosixReader>(path, fd.release());
   }
@@ -208,7 +205,7 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
     Text reason;
     Descriptor fd = OpenForOverwriting(Native(path), reason);
-    if (!fd.valid()) throw Exception(u"Cannot create file " + Quoted(path) + u". " + reason);
+    if (!fd.valid()) throw Exception(CannotCreateFileMessage(path, reason));
     return std::make_unique<PosixWriter>(path, fd.release());
   }
 
@@ -389,7 +386,7 @@ class PosixPlatform final : public Platform {
     } else if ((st.st_mode & 0222) == 0) {
       reason = Reason(EACCES);
     } else if (source != nullptr && st.st_dev == source->st_dev && st.st_ino == source->st_ino) {
-      reason = u"The file is its own copy";
+      reason = kOwnCopyReason;
     } else if (::ftruncate(fd.get(), 0) != 0 || !posix::ClearNonBlocking(fd.get())) {
       reason = Reason(errno);
     } else {
@@ -405,8 +402,7 @@ class PosixPlatform final : public Platform {
       ansi_ = CodePage::ByName(ansiName_);
     });
     if (!ansi_) {
-      throw Exception(u"Неизвестная кодовая страница \"" + FromUtf8(ansiName_) +
-                      u"\" в RPOVIEW_CODEPAGE (известны windows-1251 и windows-1252)");
+      throw Exception(UnknownCodePageMessage(FromUtf8(ansiName_)));
     }
     return *ansi_;
   }
