@@ -93,7 +93,8 @@ WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, 
     p.width = screenWidth;
   }
   p.left = screenWidth / 2 - p.width / 2;
-  p.top = static_cast<int>(static_cast<double>(screenHeight / 2) - outerHeight / 1.5);
+  const int halfScreen = screenHeight / 2;  // whole pixels, as designed
+  p.top = static_cast<int>(static_cast<double>(halfScreen) - outerHeight / 1.5);
   return p;
 }
 

@@ -24,7 +24,7 @@ Text ExpandFirstReference(Platform& platform, const Text& value) {
 }  // namespace
 
 Text GetTempFolder(Platform& platform) {
-  const Text folder = ExpandFirstReference(platform, platform.TempSetting());
+  Text folder = ExpandFirstReference(platform, platform.TempSetting());
   if (!platform.DirectoryExists(folder) && !platform.CreateDirectory(folder)) {
     throw Exception(TempFolderNotMadeMessage(folder));
   }

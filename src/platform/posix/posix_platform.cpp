@@ -1,7 +1,6 @@
 // The platform on Linux and other POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -23,7 +23,7 @@
 #include "platform/system_path.h"
 #include "platform/unicode.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX has the program declare it
 
 #ifndef RPOVIEW_VERSION
 #define RPOVIEW_VERSION ""
@@ -169,6 +169,7 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   std::vector<std::string> argv{file};
   for (const auto& a : args) argv.push_back(Native(a));
   std::vector<char*> argp;
+  argp.reserve(argv.size() + 1);
   for (auto& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);
 
@@ -178,6 +179,7 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   }
   env.emplace_back("LC_ALL=C.UTF-8");
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -379,7 +381,8 @@ class PosixPlatform final : public Platform {
   static Descriptor OpenForOverwriting(const std::string& path, Text& reason, const struct stat* source = nullptr) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    // The first and the last step both fail with the system's reason.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {  // NOLINT(bugprone-branch-clone)
       reason = Reason(errno);
     } else if (!S_ISREG(st.st_mode)) {
       reason = NotRegularReason(st);
@@ -419,9 +422,13 @@ std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<Posix
 void AdviseLargeBuffer(const void* data, size_t bytes) {
   // Transparent huge pages cover whole 2 MiB pages inside the buffer.
   constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (address + bytes) & ~(kHuge - 1);
+  if (end <= begin) return;
+  // The advice writes nothing: the buffer stays as the caller has it.
+  char* first = const_cast<char*>(static_cast<const char*>(data)) + (begin - address);
+  ::madvise(first, end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace rpo
