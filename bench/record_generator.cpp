@@ -64,8 +64,8 @@ std::u16string Digits(std::mt19937& rng, int count) {
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 std::u16string Money(std::mt19937& rng, int maxRoubles) {
-  const unsigned roubles = rng() % static_cast<unsigned>(maxRoubles);
-  const unsigned kopecks = rng() % 100;
+  const auto roubles = rng() % static_cast<unsigned>(maxRoubles);
+  const auto kopecks = rng() % 100;
   std::u16string s;
   for (const char c : std::to_string(roubles)) s += static_cast<char16_t>(c);
   s += u',';
@@ -75,7 +75,7 @@ std::u16string Money(std::mt19937& rng, int maxRoubles) {
 }
 
 std::u16string Identifier(std::mt19937& rng) {
-  const unsigned kind = rng() % 100;
+  const auto kind = rng() % 100;
   if (kind < 3) return u"";  // a few records carry no identifier
   if (kind < 45) {
     // Domestic: postcode, month, serial, check digit.
@@ -135,8 +135,8 @@ void GenerateRecordFile(std::ostream& out, int records, uint32_t seed) {
     std::u16string number;
     for (const char c : std::to_string(r)) number += static_cast<char16_t>(c);
     line = number;
-    const unsigned day = 1 + rng() % 28;
-    const unsigned month = 1 + rng() % 12;
+    const auto day = 1 + rng() % 28;
+    const auto month = 1 + rng() % 12;
     std::u16string date;
     date += static_cast<char16_t>(u'0' + day / 10);
     date += static_cast<char16_t>(u'0' + day % 10);

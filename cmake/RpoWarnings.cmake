@@ -1,6 +1,7 @@
 # One interface target that carries the project's warning flags; every target of ours links it.
 add_library(rpoview_warnings INTERFACE)
-target_compile_options(rpoview_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+target_compile_options(rpoview_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                                   -Wconversion -Wsign-conversion)
 if(RPOVIEW_WERROR)
   target_compile_options(rpoview_warnings INTERFACE -Werror)
 endif()

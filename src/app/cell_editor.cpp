@@ -51,7 +51,7 @@ class CellTextValidator final : public QValidator {
 }  // namespace
 
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
-  setFrame(style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, this));
+  setFrame(style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, this) != 0);
   // A line edit cuts its text at 32,767 characters unless told otherwise; a cell has no limit of its own.
   setMaxLength(std::numeric_limits<int>::max());
   setValidator(new CellTextValidator(this));

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,10 +52,8 @@ bool ManagerRuns(xcb_connection_t* c, xcb_window_t root) {
 }
 
 bool Offered(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
-  for (const uint32_t atom : Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM)) {
-    if (atom == request) return true;
-  }
-  return false;
+  const std::vector<uint32_t> offered = Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  return std::ranges::find(offered, request) != offered.end();
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   }
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                    const QModelIndex& index) const {
   auto* editor = new CellEditor(parent);
   connect(editor, &QLineEdit::textEdited, this,
           [this](const QString& text) { model_.SetEditText(editorIndex_, text); });

@@ -26,7 +26,8 @@ void GridView::scrollContentsBy(int dx, int dy) {
   const int before = rows->offset();
   if (before == rows->sectionPosition(rows->logicalIndex(value))) return;
   rows->setOffsetToSectionPosition(value);
-  QAbstractItemView::scrollContentsBy(0, before - rows->offset());
+  // Only the cells follow the header's new offset: the table's own scrolling would set it again.
+  QAbstractItemView::scrollContentsBy(0, before - rows->offset());  // NOLINT(bugprone-parent-virtual-call)
 }
 
 }  // namespace rpo

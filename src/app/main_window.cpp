@@ -30,6 +30,7 @@
 #include "app/grid_view.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
+#include "form/form_texts.h"
 #include "form/startup.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -225,6 +226,7 @@ void QtMainWindow::CorrectPlacement() {
   placedFrame_ = frame;
   const RecordTable& table = form_.table();
   std::vector<int> widths;
+  widths.reserve(static_cast<size_t>(table.ColCount()));
   for (int c = 0; c < table.ColCount(); ++c) widths.push_back(table.ColWidth(c));
   const ScreenSize screen = Screen();
   PlaceWindow(rpo::PlaceWindow(widths, screen.width, screen.height, TMainForm::kClientHeight + frame.top + frame.bottom,

@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include "form/form_texts.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "shell/register_file_types.h"
 #include "table/search.h"
 #include "table/sort.h"
+#include "table/table_texts.h"
 
 namespace rpo {
 
@@ -65,7 +67,7 @@ void TMainForm::Handle(const std::function<void()>& handler) {
 void TMainForm::StringGrid1FixedCellClick(int col) {
   Handle([&] {
     view_.FinishEditing();
-    view_.SetPanel(Panel::Sorting, u"Ждите идет сортировка...");
+    view_.SetPanel(Panel::Sorting, kSortingPanel);
     // The notice must be on the screen before the sort holds the thread.
     view_.ProcessMessages();
     view_.SetBusyCursor(true);
@@ -108,7 +110,7 @@ void TMainForm::StringGrid1SetEditText(int col, int row, TextView text) {
       // The row's colour follows its identifier.
       view_.RefreshRow(row);
     }
-    view_.SetPanel(Panel::Changed, u"Изменен");
+    view_.SetPanel(Panel::Changed, kChangedPanel);
     view_.SetSaveEnabled(true);
   });
 }

@@ -2,11 +2,12 @@
 
 #include <optional>
 
+#include "form/form_texts.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
-#include "table/search.h"
+#include "table/table_texts.h"
 #include "work/working_folder.h"
 
 namespace rpo {
@@ -46,7 +47,7 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
   const SourceKind source = InspectSource(platform, state.SourcePath);
   if (source.empty) {
     // The working folder stays on disk.
-    user.ShowMessage(u"Файл " + state.SourceFile + u" пустой!");
+    user.ShowMessage(EmptySourceMessage(state.SourceFile));
     return OpenOutcome::EndProgram;
   }
   state.IsArchive = source.archive;
@@ -61,13 +62,12 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
     // Whatever a failed, cancelled or unstarted run left behind may be empty, cut or corrupt: opened, it
     // would be saved back over the archive.
     if (unpacked.outcome != UnpackOutcome::Unpacked) {
-      user.ShowMessage(u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт.");
+      user.ShowMessage(NotUnpackedMessage(state.SourceFile));
       RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
       return OpenOutcome::EndProgram;
     }
   } else if (!platform.CopyFile(state.SourcePath, state.WorkFile)) {
-    user.ShowMessage(u"Не смог скопировать файл " + state.SourceFile + u" в " + state.WorkDir +
-                     u"\nOбратитесь к разработчику!");
+    user.ShowMessage(NotCopiedMessage(state.SourceFile, state.WorkDir));
     RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
     return OpenOutcome::EndProgram;
   }
@@ -75,14 +75,13 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
   if (!platform.FileExists(state.WorkFile)) {
     const std::optional<Text> other = FirstFileIn(platform, state.WorkDir);
     if (!other) {
-      user.ShowMessage(u"Не найден файл " + state.WorkFile + u"\n Oбратитесь к разработчику!");
+      user.ShowMessage(WorkFileMissingMessage(state.WorkFile));
       RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
       return OpenOutcome::EndProgram;
     }
     state.WorkFile = state.WorkDir + separator + *other;
-    const Answer answer = user.Ask(u"Название архива не совпадает с названием файла в архиве.\n" + state.SourceFile +
-                                       u" " + state.WorkFile + u"\nВсе равно открыть файл?",
-                                   u"Внимание!", Buttons::YesNo);
+    const Answer answer =
+        user.Ask(NameMismatchQuestion(state.SourceFile, state.WorkFile), kNameMismatchCaption, Buttons::YesNo);
     if (answer != Answer::Yes) {
       RemoveWorkingFolder(platform, state.WorkDir, state.WorkDirLock);
       return OpenOutcome::EndProgram;
@@ -95,10 +94,10 @@ OpenOutcome OpenRecordFile(Platform& platform, UserSide& user, FormState& state,
 }
 
 void ShowOpenedPanels(UserSide& user, const FormState& state, const RecordTable& table) {
-  user.SetPanel(Panel::RowCount, u"Всего строк: " + Decimal(table.RowCount()));
+  user.SetPanel(Panel::RowCount, RowCountPanel(table.RowCount()));
   // Right after loading, the current row is row 1, the first under the header.
   user.SetPanel(Panel::CurrentRow, CurrentRowText(1));
-  user.SetPanel(Panel::FileType, Text(u"Тип файла: ") + (state.IsArchive ? u"архив" : u"текст"));
+  user.SetPanel(Panel::FileType, FileTypePanel(state.IsArchive));
 }
 
 }  // namespace rpo

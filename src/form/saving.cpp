@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "form/form_state.h"
+#include "form/form_texts.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/user_side.h"
@@ -14,9 +15,6 @@ namespace rpo {
 
 namespace {
 
-constexpr char16_t kPackingNotice[] = u"Ждите, идет упаковка архива...";
-constexpr char16_t kCloseQuestion[] = u"Файл изменен. Сохранить изменения?";
-constexpr char16_t kCloseCaption[] = u"Внемание!";
 constexpr std::chrono::milliseconds kPauseAfterAnswer{1000};
 
 // Keeps the window's timer away from the packing while a save or a close looks after it.
@@ -62,8 +60,7 @@ bool Saving::Save() {
 
   // A crash in the middle leaves the old source or the new one, never a torn file.
   if (!platform_.ReplaceFile(state_.WorkFile, state_.SourcePath)) {
-    user_.ShowMessage(u"Не могу сохранить файл " + state_.SourceFile + u" в " + state_.WorkDir +
-                      u"\nOбратитесь к разработчику!");
+    user_.ShowMessage(NotSavedMessage(state_.SourceFile, state_.WorkDir));
     return false;
   }
   return true;
@@ -122,8 +119,7 @@ Saving::PackingEnd Saving::Conclude(int exitCode) {
 
 void Saving::ReportFailedPacking() {
   user_.SetSaveEnabled(true);
-  user_.ShowMessage(u"Не удалось упаковать файл " + state_.WorkFile + u" в архив " + state_.SourceFile +
-                    u". Изменения не сохранены.");
+  user_.ShowMessage(NotPackedMessage(state_.WorkFile, state_.SourceFile));
 }
 
 void Saving::RemoveWorkDir() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "form/form_texts.h"
 #include "form/opening.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -20,7 +21,7 @@ StartupOutcome TakeRoad(const StartupServices& services, FormState& state, Recor
   const char16_t separator = platform.Separator();
   state.ArchiverPath = FolderPart(platform.ProgramPath(), TextView(&separator, 1)) + platform.ArchiverFileName();
   if (!platform.FileExists(state.ArchiverPath)) {
-    user.ShowMessage(u"Не найден файл " + state.ArchiverPath + u"\n Переустановите программу!");
+    user.ShowMessage(ArchiverMissingMessage(state.ArchiverPath));
     return StartupOutcome::End;
   }
 
@@ -31,13 +32,11 @@ StartupOutcome TakeRoad(const StartupServices& services, FormState& state, Recor
   }
   if (state.SourceFile.empty()) {
     if (services.registerFileTypes && services.registerFileTypes()) {
-      user.ShowMessage(
-          u"Расшерения файлов(00F-99F) зарегестрированны!\nДля запуска прогрммы в рабочем режиме необходимо "
-          u"указать в качестве параметра файл РПО.");
+      user.ShowMessage(kFileTypesRegisteredMessage);
     }
     return StartupOutcome::End;
   }
-  user.ShowMessage(u"Файл " + state.SourceFile + u" не найден");
+  user.ShowMessage(SourceMissingMessage(state.SourceFile));
   return StartupOutcome::End;
 }
 
@@ -94,7 +93,8 @@ WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, 
     p.width = screenWidth;
   }
   p.left = screenWidth / 2 - p.width / 2;
-  p.top = static_cast<int>(static_cast<double>(screenHeight / 2) - outerHeight / 1.5);
+  const int halfScreen = screenHeight / 2;  // whole pixels, as designed
+  p.top = static_cast<int>(static_cast<double>(halfScreen) - outerHeight / 1.5);
   return p;
 }
 

@@ -15,7 +15,6 @@ class Platform;
 class RecordTable;
 class UserSide;
 
-inline constexpr char16_t kDesignedCaption[] = u"Просмотровщик файлов РПО";
 inline constexpr uint32_t kColorEC = 0xC3FFC3;  // pale green, 0x00BBGGRR
 inline constexpr uint32_t kColorR = 0xFFEBD7;   // pale blue, 0x00BBGGRR
 

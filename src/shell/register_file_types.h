@@ -6,9 +6,6 @@ namespace rpo {
 
 class UserSide;
 
-// The message of a failed registration.
-inline constexpr char16_t kRegistrationFailed[] = u"Запустите программу с провами администратора.";
-
 // Registers the record file types .00F to .99F with the system's shell, so that opening such a file
 // starts the program at `programPath` with the file. The first failure stops it, shows the message
 // and gives false; what was written before stays. One implementation per system, picked by the build.

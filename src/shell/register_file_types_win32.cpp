@@ -5,6 +5,7 @@
 #include "platform/user_side.h"
 #include "shell/register_file_types.h"
 #include "shell/registry_registration.h"
+#include "shell/shell_texts.h"
 
 namespace rpo {
 

@@ -2,7 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/user_side.h"
-#include "shell/register_file_types.h"
+#include "shell/shell_texts.h"
 
 namespace rpo {
 
@@ -23,7 +23,7 @@ bool WriteFileTypeKeys(RegistryAccess& registry, const Text& programPath, UserSi
   };
   for (int number = 0; number < 100; ++number) {
     // The class keys are written again in every pass: a failure leaves the earlier passes whole.
-    if (!write(ExtensionKey(number), u"RPO-File") || !write(u"\\RPO-File", u"Файлы экспорта, импорта РПО") ||
+    if (!write(ExtensionKey(number), u"RPO-File") || !write(u"\\RPO-File", kFileTypeDescription) ||
         !write(u"\\RPO-File\\shell\\Open\\command", command) || !write(u"\\RPO-File\\DefaultIcon", icon)) {
       user.ShowMessage(kRegistrationFailed);
       return false;

@@ -9,7 +9,7 @@
 #include "platform/run_tool.h"
 #include "platform/user_side.h"
 #include "shell/icons.h"
-#include "shell/register_file_types.h"
+#include "shell/shell_texts.h"
 
 namespace rpo {
 
@@ -40,7 +40,9 @@ std::string MimePackage() {
       "  <mime-type type=\"" +
       std::string(kRecordFileType) +
       "\">\n"
-      "    <comment>Файлы экспорта, импорта РПО</comment>\n"
+      "    <comment>" +
+      ToUtf8(kFileTypeDescription) +
+      "</comment>\n"
       "    <icon name=\"application-x-rpo-records\"/>\n";
   for (int number = 0; number < 100; ++number) {
     xml += "    <glob pattern=\"*.";
@@ -91,7 +93,9 @@ std::string ExecArgument(std::string_view argument) {
 std::string DesktopEntry(const std::string& programPath) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=Просмотровщик файлов РПО\n"
+         "Name=" +
+         ToUtf8(kDesktopProgramName) +
+         "\n"
          "Exec=" +
          ExecArgument(programPath) +
          " %f\n"

@@ -13,6 +13,7 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "table/table_texts.h"
 
 namespace rpo {
 
@@ -353,8 +354,6 @@ class TextDecoder {
 };
 
 }  // namespace
-
-Text TooLargeMessage(const Text& path) { return u"Файл " + path + u" слишком велик: для него не хватит памяти."; }
 
 RecordFile ReadRecordFile(Platform& platform, const Text& path, const ReadOptions& options) {
   try {

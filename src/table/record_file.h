@@ -84,11 +84,4 @@ struct RecordFileStart {
 };
 RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t chars, const ReadOptions& options = {});
 
-// The error text of a byte-order-marked UTF-8 file that does not decode.
-inline constexpr char16_t kNoMappingMessage[] =
-    u"No mapping for the Unicode character exists in the target multi-byte code page";
-
-// The error text of a file too large to be read.
-Text TooLargeMessage(const Text& path);
-
 }  // namespace rpo

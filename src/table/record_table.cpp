@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/exception.h"
+#include "table/table_texts.h"
 
 namespace rpo {
 
@@ -49,7 +50,7 @@ void RecordTable::SetCell(int col, int row, TextView text) {
     if (size_t{span.offset} + span.length == editPool_.size()) editPool_.resize(span.offset);
   }
   if (editPool_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
-    throw Exception(u"Too many edits in one session.");
+    throw Exception(kTooManyEditsMessage);
   }
   if (record >= edited_.size()) edited_.resize(size_t{record} + 1);
   const auto offset = static_cast<uint32_t>(editPool_.size());

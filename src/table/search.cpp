@@ -49,6 +49,4 @@ int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   return 0;
 }
 
-Text CurrentRowText(int row) { return u"Тек. строка: " + Decimal(static_cast<long long>(row) + 1); }
-
 }  // namespace rpo

@@ -10,7 +10,4 @@ namespace rpo {
 // both lowered unit by unit with the platform's lowering. 0 when `search` is empty or nothing matches.
 int FindRecord(const RecordTable& table, TextView search, Platform& platform);
 
-// The current-row panel's text for `row`: the row's line number in the record file (the header is 1).
-Text CurrentRowText(int row);
-
 }  // namespace rpo

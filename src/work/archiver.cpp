@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/user_side.h"
+#include "work/work_texts.h"
 
 namespace rpo {
 
@@ -11,13 +12,12 @@ UnpackResult RunArchiver(Platform& platform, UserSide& user, const Text& archive
                          const Text& folder, std::chrono::milliseconds waitLimit) {
   const std::unique_ptr<ChildProcess> child = platform.StartUnpacking(archiver, archive, folder);
   if (!child) {
-    user.ShowMessage(u"Чета гдето не так!!!");
+    user.ShowMessage(kArchiverNotStartedMessage);
     return {UnpackOutcome::CannotStart, 0};
   }
   if (child->Wait(waitLimit) != WaitResult::Ended) {
-    const bool ended = user.WaitWithNotice(u"Ждите, идет распаковка архива...", [&child] {
-      return child->Wait(std::chrono::milliseconds(0)) == WaitResult::Ended;
-    });
+    const bool ended = user.WaitWithNotice(
+        kUnpackingNotice, [&child] { return child->Wait(std::chrono::milliseconds(0)) == WaitResult::Ended; });
     if (!ended) {
       // Ended and waited for: nothing writes into the working folder any more.
       child->Terminate();

@@ -29,7 +29,7 @@ struct UnpackResult {
 
 // Unpacks `archive` into `folder` with the archiver and waits for it to end, so that nothing is read
 // while the archiver still writes. Beyond `waitLimit` the wait goes on behind a notice whose Cancel
-// ends the archiver (and waits for its end). A start that fails is reported ("Чета гдето не так!!!").
+// ends the archiver (and waits for its end). A start that fails is reported (`kArchiverNotStartedMessage`).
 // The archiver never waits for input: a password it would ask for fails the run.
 UnpackResult RunArchiver(Platform& platform, UserSide& user, const Text& archiver, const Text& archive,
                          const Text& folder, std::chrono::milliseconds waitLimit = kUnpackWaitLimit);

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "work/work_texts.h"
 
 namespace rpo {
 
@@ -23,9 +24,9 @@ Text ExpandFirstReference(Platform& platform, const Text& value) {
 }  // namespace
 
 Text GetTempFolder(Platform& platform) {
-  const Text folder = ExpandFirstReference(platform, platform.TempSetting());
+  Text folder = ExpandFirstReference(platform, platform.TempSetting());
   if (!platform.DirectoryExists(folder) && !platform.CreateDirectory(folder)) {
-    throw Exception(u"Cannot create " + folder + u" directory.");
+    throw Exception(TempFolderNotMadeMessage(folder));
   }
   return folder;
 }

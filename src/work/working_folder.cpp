@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "work/delete_folder.h"
 #include "work/temp_folder.h"
+#include "work/work_texts.h"
 
 namespace rpo {
 
@@ -32,7 +33,7 @@ std::unique_ptr<OwnershipLock> SetUpWorkingFolder(Platform& platform, std::mt199
     }
     return lock;
   }
-  throw Exception(u"Немогу создать папку !" + workDir);
+  throw Exception(WorkDirNotMadeMessage(workDir));
 }
 
 void RemoveWorkingFolder(Platform& platform, const Text& workDir, std::unique_ptr<OwnershipLock>& lock) {

@@ -15,7 +15,7 @@ namespace rpo {
 // that name (or of the lock's); an existing folder of this user's that nobody holds is used with what
 // it contains (and made private to this user).
 // `workDir` follows each draw and keeps the last path tried. Throws the Temp folder's Exception
-// (`workDir` stays empty), or "Немогу создать папку !" + `workDir` when the folder cannot be made (this
+// (`workDir` stays empty), or `WorkDirNotMadeMessage(workDir)` when the folder cannot be made (this
 // user's file of that name is in the way) or no number can be had.
 std::unique_ptr<OwnershipLock> SetUpWorkingFolder(Platform& platform, std::mt19937& random, Text& workDir);
 

@@ -107,6 +107,7 @@ const char16_t kQuestion[] =
     u"файл?";
 const char16_t kNotFound[] = u"Не найден файл {work}/Данные 01.12F\n Oбратитесь к разработчику!";
 const char16_t kNotUnpacked[] = u"Не удалось распаковать архив {source}, файл не открыт.";
+const char16_t kNoMapping[] = u"No mapping for the Unicode character exists in the target multi-byte code page";
 const std::string kRecords = std::string(kBom) + "Заголовок|Фамилия|ШПИ\r\n1|Иванов|RA123456789RU\r\n";
 const std::vector<Text> kRecordRows = {u"Заголовок|Фамилия|ШПИ", u"1|Иванов|RA123456789RU"};
 
@@ -200,12 +201,12 @@ const OpenCase kCases[] = {
      .source = Source::Plain,
      .bytes = std::string(kBom) + "\xff",
      .expect = Expect::ErrorFolderKept,
-     .error = kNoMappingMessage},
+     .error = kNoMapping},
     {.name = "UnreadableWorkingCopyIsAnError",
      .source = Source::ArchiveOwnName,
      .bytes = std::string(kBom) + "\xff",
      .expect = Expect::ErrorFolderKept,
-     .error = kNoMappingMessage},
+     .error = kNoMapping},
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }

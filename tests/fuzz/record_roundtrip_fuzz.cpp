@@ -16,6 +16,7 @@
 #include "support/delegating_platform.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
+#include "table/table_texts.h"
 #include "table/table_writer.h"
 
 namespace {

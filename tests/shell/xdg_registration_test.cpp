@@ -338,6 +338,18 @@ TEST_F(XdgRegistration, TheProgramsRegistrationUsesTheEnvironmentsFolders) {
   EXPECT_FALSE(fs::exists(data));
 }
 
+// The names a file manager shows, in UTF-8 as the files need them.
+TEST(DesktopDataFiles, NameTheProgramAndTheTypeInRussian) {
+  std::string entry;
+  std::string package;
+  for (const DesktopDataFile& file : DesktopDataFiles("/usr/bin/rpoview")) {
+    if (file.path == fs::path("applications") / "rpoview.desktop") entry = file.content;
+    if (file.path == fs::path("mime") / "packages" / "rpoview.xml") package = file.content;
+  }
+  EXPECT_NE(entry.find("\nName=Просмотровщик файлов РПО\n"), std::string::npos) << entry;
+  EXPECT_NE(package.find("\n    <comment>Файлы экспорта, импорта РПО</comment>\n"), std::string::npos) << package;
+}
+
 TEST(XdgFolders, FromTheEnvironment) {
   struct Case {
     const char* name;

@@ -115,7 +115,7 @@ TEST(Reader, InvalidUtf8AfterTheMarkFailsWithTheSpecifiedText) {
         ReadRecordFile(*platform, path, options);
         ADD_FAILURE() << "no error, chunks of " << options.chunkBytes << ": " << bytes;
       } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), kNoMappingMessage);
+        EXPECT_EQ(e.Message(), u"No mapping for the Unicode character exists in the target multi-byte code page");
       }
     }
   }

@@ -66,11 +66,5 @@ TEST(FindRecord, FollowsEditedCells) {
   EXPECT_EQ(FindRecord(table, u"ea", *platform), 1);
 }
 
-TEST(CurrentRowText, IsTheLineNumber) {
-  EXPECT_EQ(CurrentRowText(0), u"Тек. строка: 1");
-  EXPECT_EQ(CurrentRowText(1), u"Тек. строка: 2");
-  EXPECT_EQ(CurrentRowText(999999), u"Тек. строка: 1000000");
-}
-
 }  // namespace
 }  // namespace rpo

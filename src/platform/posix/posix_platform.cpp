@@ -1,7 +1,6 @@
 // The platform on Linux and other POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,11 +18,12 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "platform/platform_texts.h"
 #include "platform/posix/posix_support.h"
 #include "platform/system_path.h"
 #include "platform/unicode.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX has the program declare it
 
 #ifndef RPOVIEW_VERSION
 #define RPOVIEW_VERSION ""
@@ -38,11 +39,9 @@ std::string Native(const Text& path) { return ToSystemPath(path); }
 
 Text Reason(int error) { return FromUtf8(std::strerror(error)); }
 
-Text Quoted(const Text& path) { return u"\"" + path + u"\""; }
-
 // Why a file that opened is refused all the same.
 Text NotRegularReason(const struct stat& st) {
-  return S_ISDIR(st.st_mode) ? Reason(EISDIR) : Text(u"It is not a regular file");
+  return S_ISDIR(st.st_mode) ? Reason(EISDIR) : Text(kNotRegularFileReason);
 }
 
 class PosixReader final : public FileReader {
@@ -58,7 +57,7 @@ class PosixReader final : public FileReader {
       const ssize_t n = ::read(fd_.get(), buffer, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno == EINTR) continue;
-      throw Exception(u"Cannot read file " + Quoted(path_) + u". " + Reason(errno));
+      throw Exception(CannotReadFileMessage(path_, Reason(errno)));
     }
   }
 
@@ -86,9 +85,7 @@ class PosixWriter final : public FileWriter {
   }
 
  private:
-  [[noreturn]] void Fail(int error) const {
-    throw Exception(u"Cannot write file " + Quoted(path_) + u". " + Reason(error));
-  }
+  [[noreturn]] void Fail(int error) const { throw Exception(CannotWriteFileMessage(path_, Reason(error))); }
   Text path_;
   Descriptor fd_;
 };
@@ -172,6 +169,7 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   std::vector<std::string> argv{file};
   for (const auto& a : args) argv.push_back(Native(a));
   std::vector<char*> argp;
+  argp.reserve(argv.size() + 1);
   for (auto& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);
 
@@ -181,6 +179,7 @@ std::unique_ptr<ChildProcess> Spawn(const Text& program, const std::vector<Text>
   }
   env.emplace_back("LC_ALL=C.UTF-8");
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -196,11 +195,11 @@ class PosixPlatform final : public Platform {
 
   std::unique_ptr<FileReader> OpenForReading(const Text& path) override {
     Descriptor fd(::open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) throw Exception(u"Cannot open file " + Quoted(path) + u". " + Reason(errno));
+    if (!fd.valid()) throw Exception(CannotOpenFileMessage(path, Reason(errno)));
     // The opened file itself is looked at, not the path, which may have changed since.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !posix::ClearNonBlocking(fd.get())) {
-      throw Exception(u"Cannot open file " + Quoted(path) + u". " + NotRegularReason(st));
+      throw Exception(CannotOpenFileMessage(path, NotRegularReason(st)));
     }
     return std::make_unique<PosixReader>(path, fd.release());
   }
@@ -208,7 +207,7 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
     Text reason;
     Descriptor fd = OpenForOverwriting(Native(path), reason);
-    if (!fd.valid()) throw Exception(u"Cannot create file " + Quoted(path) + u". " + reason);
+    if (!fd.valid()) throw Exception(CannotCreateFileMessage(path, reason));
     return std::make_unique<PosixWriter>(path, fd.release());
   }
 
@@ -382,14 +381,15 @@ class PosixPlatform final : public Platform {
   static Descriptor OpenForOverwriting(const std::string& path, Text& reason, const struct stat* source = nullptr) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    // The first and the last step both fail with the system's reason.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {  // NOLINT(bugprone-branch-clone)
       reason = Reason(errno);
     } else if (!S_ISREG(st.st_mode)) {
       reason = NotRegularReason(st);
     } else if ((st.st_mode & 0222) == 0) {
       reason = Reason(EACCES);
     } else if (source != nullptr && st.st_dev == source->st_dev && st.st_ino == source->st_ino) {
-      reason = u"The file is its own copy";
+      reason = kOwnCopyReason;
     } else if (::ftruncate(fd.get(), 0) != 0 || !posix::ClearNonBlocking(fd.get())) {
       reason = Reason(errno);
     } else {
@@ -405,8 +405,7 @@ class PosixPlatform final : public Platform {
       ansi_ = CodePage::ByName(ansiName_);
     });
     if (!ansi_) {
-      throw Exception(u"Неизвестная кодовая страница \"" + FromUtf8(ansiName_) +
-                      u"\" в RPOVIEW_CODEPAGE (известны windows-1251 и windows-1252)");
+      throw Exception(UnknownCodePageMessage(FromUtf8(ansiName_)));
     }
     return *ansi_;
   }
@@ -423,9 +422,13 @@ std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<Posix
 void AdviseLargeBuffer(const void* data, size_t bytes) {
   // Transparent huge pages cover whole 2 MiB pages inside the buffer.
   constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (address + bytes) & ~(kHuge - 1);
+  if (end <= begin) return;
+  // The advice writes nothing: the buffer stays as the caller has it.
+  char* first = const_cast<char*>(static_cast<const char*>(data)) + (begin - address);
+  ::madvise(first, end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace rpo

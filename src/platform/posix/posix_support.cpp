@@ -53,7 +53,7 @@ bool CopyInto(int from, int to) {
     }
     if (n == 0) return true;
     const char* p = buffer.data();
-    size_t left = static_cast<size_t>(n);
+    auto left = static_cast<size_t>(n);
     while (left > 0) {
       const ssize_t w = ::write(to, p, left);
       if (w < 0) {

@@ -6,13 +6,14 @@
 
 #include "platform/posix/posix_support.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX has the program declare it
 
 namespace rpo {
 
 std::optional<int> RunTool(const std::vector<std::string>& argv) {
   if (argv.empty()) return std::nullopt;
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 

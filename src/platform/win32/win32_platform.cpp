@@ -6,6 +6,7 @@
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "platform/platform_texts.h"
 #include "platform/win32/win32_support.h"
 #include "platform/win32/windows_api.h"
 
@@ -47,7 +48,7 @@ class Win32Reader final : public FileReader {
   size_t Read(char* buffer, size_t size) override {
     DWORD read = 0;
     if (!::ReadFile(handle_.get(), buffer, static_cast<DWORD>(std::min(size, kMaxChunk)), &read, nullptr)) {
-      throw Exception(u"Cannot read file " + Quoted(path_) + u". " + SystemReason(::GetLastError()));
+      throw Exception(CannotReadFileMessage(path_, SystemReason(::GetLastError())));
     }
     return read;
   }
@@ -75,9 +76,7 @@ class Win32Writer final : public FileWriter {
   }
 
  private:
-  [[noreturn]] void Fail(DWORD error) const {
-    throw Exception(u"Cannot write file " + Quoted(path_) + u". " + SystemReason(error));
-  }
+  [[noreturn]] void Fail(DWORD error) const { throw Exception(CannotWriteFileMessage(path_, SystemReason(error))); }
   Text path_;
   Handle handle_;
 };
@@ -209,11 +208,11 @@ class Win32Platform final : public Platform {
     HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-      throw Exception(u"Cannot open file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
+      throw Exception(CannotOpenFileMessage(path, SystemReason(::GetLastError())));
     }
     if (!IsDiskFile(h)) {
       ::CloseHandle(h);
-      throw Exception(u"Cannot open file " + Quoted(path) + u". It is not a regular file");
+      throw Exception(CannotOpenFileMessage(path, kNotRegularFileReason));
     }
     return std::make_unique<Win32Reader>(path, h);
   }
@@ -221,12 +220,12 @@ class Win32Platform final : public Platform {
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override {
     // The working folder's files are never written through a link.
     if (IsLink(Attributes(path))) {
-      throw Exception(u"Cannot create file " + Quoted(path) + u". " + SystemReason(ERROR_CANT_ACCESS_FILE));
+      throw Exception(CannotCreateFileMessage(path, SystemReason(ERROR_CANT_ACCESS_FILE)));
     }
     HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-      throw Exception(u"Cannot create file " + Quoted(path) + u". " + SystemReason(::GetLastError()));
+      throw Exception(CannotCreateFileMessage(path, SystemReason(::GetLastError())));
     }
     return std::make_unique<Win32Writer>(path, h);
   }

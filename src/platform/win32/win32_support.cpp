@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/platform_texts.h"
 #include "platform/win32/windows_api.h"
 
 namespace rpo {
@@ -14,7 +15,7 @@ Text SystemReason(unsigned long error) {
   const DWORD n =
       ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  if (n == 0 || message == nullptr) return u"Error " + Decimal(static_cast<long long>(error)) + u".";
+  if (n == 0 || message == nullptr) return SystemErrorReason(error);
   Text reason = Trim(FromWide(std::wstring_view(message, n)));
   ::LocalFree(message);
   return reason;
@@ -36,7 +37,7 @@ Text ReadUserEnvironmentString(const Text& name) {
   ::RegCloseKey(key);
   if (rc != ERROR_SUCCESS) return {};
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
-    throw Exception(u"Invalid data type for '" + name + u"'");
+    throw Exception(InvalidDataTypeMessage(name));
   }
   // The stored text may or may not end in a null; it ends at the first one.
   const size_t units = size / sizeof(wchar_t);
