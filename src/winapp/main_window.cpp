@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "form/form_texts.h"
 #include "form/startup.h"
 #include "platform/exception.h"
 #include "platform/text.h"

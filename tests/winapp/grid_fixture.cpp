@@ -46,7 +46,8 @@ void RecordedEvents::ContextCell(std::optional<CellPos> cell) {
 }
 
 Text GridWindowTest::Field(int col, int row) {
-  if (row == 0) return Text(std::array<const char16_t*, 5>{u"№", u"Дата", u"ШПИ", u"Вид", u"Примечание"}[col]);
+  if (row == 0)
+    return Text(std::array<const char16_t*, 5>{u"№", u"Дата", u"ШПИ", u"Вид", u"Примечание"}[static_cast<size_t>(col)]);
   switch (col) {
     case 0:
       return Decimal(row);
