@@ -5,6 +5,8 @@
 // BM_SearchMiss.
 //
 //   window_timing.exe FILE    (7zg.exe must lie beside it, as beside the program)
+#include "winapp/win.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "platform/platform.h"
 #include "table/record_table.h"
 #include "winapp/main_window.h"
-#include "winapp/win.h"
 
 namespace {
 
