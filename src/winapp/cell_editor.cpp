@@ -4,6 +4,7 @@
 
 #include "winapp/cell_text.h"
 #include "winapp/clipboard.h"
+#include "winapp/win_text.h"
 
 namespace rpo::winapp {
 
@@ -110,13 +111,7 @@ void CellEditor::OnFocusLost(HWND editor) {
 
 void CellEditor::OnWarningTimer() { HideWarning(); }
 
-Text CellEditor::CurrentText() const {
-  const int length = GetWindowTextLengthW(edit_);
-  Text text(static_cast<size_t>(length) + 1, u'\0');
-  const int got = GetWindowTextW(edit_, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<size_t>(got));
-  return text;
-}
+Text CellEditor::CurrentText() const { return WindowText(edit_); }
 
 LRESULT CALLBACK CellEditor::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                                       DWORD_PTR data) {

@@ -2,13 +2,9 @@
 
 #include <vector>
 
+#include "winapp/win_text.h"
+
 namespace rpo::winapp {
-
-namespace {
-
-const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-}  // namespace
 
 Text TitleFromProgramPath(TextView path) {
   const size_t slash = path.find_last_of(u"\\/");

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "winapp/win_text.h"
+
 namespace rpo::winapp {
 
 Hints::Hints(HWND owner) : owner_(owner) {
@@ -22,7 +24,7 @@ void Hints::Add(HWND control, const Text& text) {
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = owner_;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(text.c_str()));
+  tool.lpszText = const_cast<wchar_t*>(Wide(text));
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   // A disabled control gets no mouse messages: its owner gets them over the control's place, and a
   // second tool there shows the same hint.

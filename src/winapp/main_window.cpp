@@ -11,6 +11,7 @@
 #include "winapp/dialogs.h"
 #include "winapp/ui_font.h"
 #include "winapp/wait_notice.h"
+#include "winapp/win_text.h"
 
 namespace rpo::winapp {
 
@@ -29,17 +30,7 @@ constexpr int kGridTop = 22;
 // The status bar's panels: their widths from the left; the last takes the rest of the bar.
 constexpr int kPanelWidths[] = {120, 120, 110, 50};
 
-const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
 HMENU ControlMenu(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-Text WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  Text text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
-  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<size_t>(std::max(copied, 0)));
-  return text;
-}
 
 }  // namespace
 

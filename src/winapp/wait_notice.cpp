@@ -6,6 +6,7 @@
 
 #include "winapp/dialogs.h"
 #include "winapp/ui_font.h"
+#include "winapp/win_text.h"
 
 namespace rpo::winapp {
 
@@ -62,8 +63,7 @@ HWND ShowNotice(HWND owner, const Text& text, Notice& notice) {
   const HDC dc = GetDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, notice.font);
   RECT textRect{0, 0, scale(420), 0};
-  DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &textRect,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextW(dc, Wide(text), static_cast<int>(text.size()), &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
 
@@ -84,12 +84,11 @@ HWND ShowNotice(HWND owner, const Text& text, Notice& notice) {
   const int y = around.top + (around.bottom - around.top - h) / 2;
 
   const Text title = ApplicationTitle();
-  HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, kWaitNoticeClass, reinterpret_cast<const wchar_t*>(title.c_str()),
-                              style, x, y, w, h, owner, nullptr, instance, &notice);
+  HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, kWaitNoticeClass, Wide(title), style, x, y, w, h, owner, nullptr,
+                              instance, &notice);
   if (hwnd == nullptr) return nullptr;
-  HWND label = CreateWindowExW(0, WC_STATICW, reinterpret_cast<const wchar_t*>(text.c_str()),
-                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin, margin, clientW - 2 * margin,
-                               textRect.bottom, hwnd, nullptr, instance, nullptr);
+  HWND label = CreateWindowExW(0, WC_STATICW, Wide(text), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin, margin,
+                               clientW - 2 * margin, textRect.bottom, hwnd, nullptr, instance, nullptr);
   HWND cancel = CreateWindowExW(0, WC_BUTTONW, L"Отмена", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                                 (clientW - buttonW) / 2, clientH - margin - buttonH, buttonW, buttonH, hwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), instance, nullptr);
