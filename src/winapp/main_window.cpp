@@ -105,7 +105,6 @@ void MainWindow::BuildControls() {
 
   ApplyFont();
   LayoutFixedControls();
-  hints_->ControlsMoved();
   RECT client{};
   GetClientRect(hwnd_, &client);
   LayoutToClient(client.right, client.bottom);
