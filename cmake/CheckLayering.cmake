@@ -10,7 +10,9 @@ set(allowed_shell shell platform)
 set(allowed_form form shell work table platform)
 set(allowed_app app form shell work table platform)
 set(allowed_winapp winapp form shell work table platform)
-set(layers platform table work shell form app winapp)
+set(allowed_check check work table platform)
+set(allowed_cli cli check work table platform)
+set(layers platform table work shell form app winapp check cli)
 
 # System headers that belong to one place only.
 set(posix_headers unistd.h fcntl.h dirent.h spawn.h signal.h pwd.h grp.h)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/text.h"
+#include "table/record_file.h"
+
+namespace rpo {
+
+class Platform;
+
+// The lines of one record file as the check reads them, through the window's own reader, so that the
+// check sees exactly the records the window shows. The one place that knows the reader's interface.
+// Line 0 is the header; line i is line i + 1 of the file.
+class RecordSource {
+ public:
+  // Reads the file as the window reads its working copy. Throws the reader's Exception when the file
+  // cannot be opened, read or held.
+  static RecordSource Read(Platform& platform, const Text& path);
+  // A text that is already decoded.
+  static RecordSource FromText(Text text);
+
+  size_t LineCount() const { return file_.LineCount(); }
+  uint32_t FieldCount(size_t line) const { return file_.lines()[line].fieldCount; }
+  // The text of a field of a line; good until the next call.
+  TextView Field(size_t line, uint32_t field) const { return file_.Field(line, field); }
+
+ private:
+  explicit RecordSource(RecordFile file) : file_(std::move(file)) {}
+
+  RecordFile file_;
+};
+
+}  // namespace rpo

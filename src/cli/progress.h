@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace rpo {
+
+class Console;
+
+// Thrown where a run notices that the user stopped it (Ctrl+C); what it holds is given back on the way out.
+struct Interrupted {};
+
+// The one line on standard error that tells how a long step goes, written over in place; shown only
+// when standard error is a terminal.
+class ProgressLine {
+ public:
+  explicit ProgressLine(Console& console);
+  void Show(const Text& text);
+  void Clear();
+
+ private:
+  Console& console_;
+  bool terminal_;
+  size_t shownWidth_ = 0;  // characters on the line now
+};
+
+// The system's platform, watched while it reads files: a large file's reading shows its progress on the
+// line, and every read asks whether the user stopped the run (then Interrupted is thrown).
+class WatchedPlatform : public Platform {
+ public:
+  // Files from this size on count as large, once they take longer than a moment.
+  static constexpr uint64_t kLargeFile = uint64_t{16} << 20;
+  static constexpr std::chrono::milliseconds kMoment{300};
+
+  WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted);
+  // The name the progress line gives the file being read (the name the user gave, not the working copy's).
+  void SetShownName(const Text& name) { shownName_ = name; }
+  // Throws Interrupted when the user has stopped the run.
+  void Checkpoint() const;
+
+  char16_t Separator() const override { return real_.Separator(); }
+  std::unique_ptr<FileReader> OpenForReading(const Text& path) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override { return real_.CreateForWriting(path); }
+  bool CopyFile(const Text& from, const Text& to) override { return real_.CopyFile(from, to); }
+  bool ReplaceFile(const Text& replacement, const Text& target) override {
+    return real_.ReplaceFile(replacement, target);
+  }
+  bool FileExists(const Text& path) override { return real_.FileExists(path); }
+  bool DirectoryExists(const Text& path) override { return real_.DirectoryExists(path); }
+  bool CreateDirectory(const Text& path) override { return real_.CreateDirectory(path); }
+  FolderClaim ClaimDirectory(const Text& path) override { return real_.ClaimDirectory(path); }
+  std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override { return real_.ListDirectory(path); }
+  void ClearAttributes(const Text& path, bool isDirectory) override { real_.ClearAttributes(path, isDirectory); }
+  bool DeleteFile(const Text& path) override { return real_.DeleteFile(path); }
+  bool RemoveDirectory(const Text& path) override { return real_.RemoveDirectory(path); }
+  std::unique_ptr<OwnershipLock> TryLock(const Text& path) override { return real_.TryLock(path); }
+  Text AbsolutePath(const Text& path) override { return real_.AbsolutePath(path); }
+  Text TempSetting() override { return real_.TempSetting(); }
+  Text ExpandReference(const Text& reference) override { return real_.ExpandReference(reference); }
+  Text ProgramPath() override { return real_.ProgramPath(); }
+  Text ArchiverFileName() override { return real_.ArchiverFileName(); }
+  Text ShortPath(const Text& path) override { return real_.ShortPath(path); }
+  Text FileVersion() override { return real_.FileVersion(); }
+  std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
+    return real_.StartUnpacking(archiver, archive, folder);
+  }
+  std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
+    return real_.StartPacking(archiver, archive, file);
+  }
+  void DecodeAnsi(std::string_view bytes, Text& out) override { real_.DecodeAnsi(bytes, out); }
+  void EncodeAnsi(TextView text, std::string& out) override { real_.EncodeAnsi(text, out); }
+  bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_.DecodeUtf8(bytes, out); }
+  void Lower(TextView text, char16_t* out) override { real_.Lower(text, out); }
+  uint64_t PhysicalMemory() override { return real_.PhysicalMemory(); }
+
+ private:
+  friend class WatchedReader;
+
+  Platform& real_;
+  ProgressLine& line_;
+  std::function<bool()> interrupted_;
+  Text shownName_;
+};
+
+}  // namespace rpo

@@ -1,0 +1,164 @@
+#include "cli/reports.h"
+
+#include <string>
+
+#include "check/check_run.h"
+#include "check/findings.h"
+#include "cli/cli_texts.h"
+#include "cli/console.h"
+#include "platform/system_path.h"
+
+namespace rpo {
+
+namespace {
+
+std::string Number(uint64_t n) { return std::to_string(n); }
+
+std::string NameBytes(TextView name, bool namesAreBytes) { return namesAreBytes ? ToSystemPath(name) : ToUtf8(name); }
+
+// Text for a terminal: control characters (C0, DEL, C1) are written as \xNN.
+Text Printable(TextView text) {
+  Text out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      constexpr char16_t kHex[] = u"0123456789ABCDEF";
+      out += u"\\x";
+      out += kHex[(c >> 4) & 0xF];
+      out += kHex[c & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string CsvField(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string JsonString(TextView text) {
+  const std::string utf8 = ToUtf8(text);
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void WriteCountsLine(const FileCounts& c, OutputSink& out) {
+  Text line = Text(u"  ") + kInternationalCount + Decimal(static_cast<long long>(c.international));
+  Text letters;
+  for (int i = 0; i < 26; ++i) {
+    if (c.byFirstLetter[i] == 0) continue;
+    if (!letters.empty()) letters += u", ";
+    letters += static_cast<char16_t>(u'A' + i);
+    letters += u" " + Decimal(static_cast<long long>(c.byFirstLetter[i]));
+  }
+  if (!letters.empty()) line += u" (" + letters + u")";
+  line += Text(u"; ") + kDomesticCount + Decimal(static_cast<long long>(c.domestic));
+  line += Text(u"; ") + kEmptyCount + Decimal(static_cast<long long>(c.empty));
+  line += Text(u"; ") + kOtherCount + Decimal(static_cast<long long>(c.other)) + u".\n";
+  line += Text(u"  ") + kExtraFieldsCount + Decimal(static_cast<long long>(c.extraFields)) + u"; " + kNotAnsiCount +
+          Decimal(static_cast<long long>(c.notAnsi)) + u".\n";
+  out.Write(ToUtf8(line));
+}
+
+}  // namespace
+
+void WriteTextReport(const CheckRun& run, bool namesAreBytes, OutputSink& out) {
+  const auto& findings = run.findings();
+  size_t next = 0;
+  uint64_t records = 0;
+  uint64_t warnings = 0;
+  uint64_t unread = 0;
+  for (uint32_t file = 0; file < run.files().size(); ++file) {
+    const FileReport& report = run.files()[file];
+    out.Write(NameBytes(Printable(report.name), namesAreBytes));
+    if (!report.read) {
+      ++unread;
+      out.Write(ToUtf8(Text(u": ") + kNotReadLine + u"\n\n"));
+      continue;
+    }
+    records += report.counts.records;
+    out.Write(ToUtf8(u": " + RecordsHeading(report.counts.records) + u"\n"));
+    const size_t first = next;
+    for (; next < findings.size() && findings[next].file == file; ++next) {
+      const Finding& f = findings[next];
+      if (IsWarning(f.kind)) ++warnings;
+      const Text shown = f.identifier.empty() ? Text(kNoIdentifierShown) : Printable(f.identifier);
+      out.Write(ToUtf8(Text(u"  ") + kLinePrefix + Decimal(f.line) + u": " + shown + u" — " + KindLabel(f.kind) +
+                       u": " + Printable(f.detail) + u"\n"));
+    }
+    if (next == first) out.Write(ToUtf8(Text(u"  ") + kNoFindingsLine + u"\n"));
+    WriteCountsLine(report.counts, out);
+    out.Write("\n");
+  }
+  out.Write(ToUtf8(TotalLine(run.files().size() - unread, records, findings.size(), warnings, unread) + u"\n"));
+}
+
+void WriteCsvReport(const CheckRun& run, bool namesAreBytes, OutputSink& out) {
+  out.Write("file,line,identifier,kind,detail\n");
+  for (const Finding& f : run.findings()) {
+    out.Write(CsvField(NameBytes(run.files()[f.file].name, namesAreBytes)) + "," + Number(f.line) + "," +
+              CsvField(ToUtf8(f.identifier)) + "," + ToUtf8(KindCode(f.kind)) + "," + CsvField(ToUtf8(f.detail)) +
+              "\n");
+  }
+}
+
+void WriteJsonReport(const CheckRun& run, OutputSink& out) {
+  out.Write("{\n  \"files\": [");
+  bool firstFile = true;
+  for (const FileReport& report : run.files()) {
+    out.Write(firstFile ? "\n    {" : ",\n    {");
+    firstFile = false;
+    out.Write("\"file\": " + JsonString(report.name) + ", \"read\": " + (report.read ? "true" : "false"));
+    if (!report.read) {
+      out.Write(", \"error\": " + JsonString(report.message) + "}");
+      continue;
+    }
+    const FileCounts& c = report.counts;
+    std::string letters;
+    for (int i = 0; i < 26; ++i) {
+      if (c.byFirstLetter[i] == 0) continue;
+      if (!letters.empty()) letters += ", ";
+      letters += "\"" + std::string(1, static_cast<char>('A' + i)) + "\": " + Number(c.byFirstLetter[i]);
+    }
+    out.Write(", \"records\": " + Number(c.records) + ", \"counts\": {\"international\": " + Number(c.international) +
+              ", \"byFirstLetter\": {" + letters + "}, \"domestic\": " + Number(c.domestic) +
+              ", \"empty\": " + Number(c.empty) + ", \"other\": " + Number(c.other) +
+              ", \"extraFields\": " + Number(c.extraFields) + ", \"notAnsi\": " + Number(c.notAnsi) + "}");
+    if (!report.message.empty()) out.Write(", \"note\": " + JsonString(report.message));
+    out.Write("}");
+  }
+  out.Write(firstFile ? "],\n  \"findings\": [" : "\n  ],\n  \"findings\": [");
+  bool firstFinding = true;
+  for (const Finding& f : run.findings()) {
+    out.Write(firstFinding ? "\n    {" : ",\n    {");
+    firstFinding = false;
+    out.Write("\"file\": " + JsonString(run.files()[f.file].name) + ", \"line\": " + Number(f.line) +
+              ", \"identifier\": " + JsonString(f.identifier) + ", \"kind\": " + JsonString(KindCode(f.kind)) +
+              ", \"warning\": " + (IsWarning(f.kind) ? "true" : "false") + ", \"detail\": " + JsonString(f.detail) +
+              "}");
+  }
+  out.Write(firstFinding ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+}  // namespace rpo
