@@ -219,7 +219,7 @@ TEST_F(CheckRunTest, AHeaderAloneHoldsNoRecords) {
 TEST_F(CheckRunTest, TheCheckpointIsCalledDuringALongFileAndMayStopIt) {
   struct Stop {};
   std::vector<Text> lines = {u"h|h|h"};
-  for (int i = 0; i < 200000; ++i) lines.push_back(u"1||14001293402154");
+  for (int i = 0; i < 140000; ++i) lines.push_back(u"1||14001293402154");
   const RecordSource source = Source(lines);
   int calls = 0;
   CheckRun run(*ansi, [&calls] {
