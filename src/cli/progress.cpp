@@ -60,7 +60,7 @@ class WatchedReader : public FileReader {
     owner_.Checkpoint();
     const size_t n = real_->Read(buffer, size);
     done_ += n;
-    if (size_ >= WatchedPlatform::kLargeFile && std::chrono::steady_clock::now() - start_ >= WatchedPlatform::kMoment) {
+    if (size_ >= owner_.largeFile_ && std::chrono::steady_clock::now() - start_ >= owner_.moment_) {
       const int percent = static_cast<int>(std::min<uint64_t>(done_ * 100 / size_, 100));
       if (!shown_ || percent != percent_) {
         owner_.line_.Show(ReadingProgress(ShortName(owner_.shownName_), percent));
@@ -81,8 +81,9 @@ class WatchedReader : public FileReader {
   int percent_ = -1;
 };
 
-WatchedPlatform::WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted)
-    : real_(real), line_(line), interrupted_(std::move(interrupted)) {}
+WatchedPlatform::WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted,
+                                 uint64_t largeFile, std::chrono::milliseconds moment)
+    : real_(real), line_(line), interrupted_(std::move(interrupted)), largeFile_(largeFile), moment_(moment) {}
 
 void WatchedPlatform::Checkpoint() const {
   if (interrupted_ && interrupted_()) throw Interrupted();

@@ -32,11 +32,9 @@ class ProgressLine {
 // line, and every read asks whether the user stopped the run (then Interrupted is thrown).
 class WatchedPlatform : public Platform {
  public:
-  // Files from this size on count as large, once they take longer than a moment.
-  static constexpr uint64_t kLargeFile = uint64_t{16} << 20;
-  static constexpr std::chrono::milliseconds kMoment{300};
-
-  WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted);
+  // Files from `largeFile` bytes on show their progress, once their reading has taken `moment`.
+  WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted, uint64_t largeFile,
+                  std::chrono::milliseconds moment);
   // The name the progress line gives the file being read (the name the user gave, not the working copy's).
   void SetShownName(const Text& name) { shownName_ = name; }
   // Throws Interrupted when the user has stopped the run.
@@ -83,6 +81,8 @@ class WatchedPlatform : public Platform {
   Platform& real_;
   ProgressLine& line_;
   std::function<bool()> interrupted_;
+  uint64_t largeFile_;
+  std::chrono::milliseconds moment_;
   Text shownName_;
 };
 

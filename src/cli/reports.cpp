@@ -51,6 +51,12 @@ std::string JsonString(TextView text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
     } else if (byte < 0x20) {
       constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";

@@ -45,7 +45,7 @@ void WriteReport(const CheckRun& run, ReportFormat format, bool namesAreBytes, C
 }  // namespace
 
 int RunRpocheck(Platform& platform, Console& console, const std::vector<Text>& args,
-                const std::function<bool()>& stopped, std::chrono::milliseconds unpackWaitLimit) {
+                const std::function<bool()>& stopped, const RunSettings& settings) {
   const Options options = ParseOptions(args);
   if (!options.error.empty()) {
     console.Err(ToUtf8(options.error + u"\n" + kUsageHint + u"\n"));
@@ -61,7 +61,7 @@ int RunRpocheck(Platform& platform, Console& console, const std::vector<Text>& a
   }
 
   ProgressLine line(console);
-  WatchedPlatform watched(platform, line, stopped);
+  WatchedPlatform watched(platform, line, stopped, settings.largeFile, settings.moment);
   ConsoleUserSide user(console, line, stopped);
   const bool windowsNames = platform.Separator() == u'\\';
   try {
@@ -78,7 +78,8 @@ int RunRpocheck(Platform& platform, Console& console, const std::vector<Text>& a
       }
       watched.SetShownName(file.name);
       // One file's records at a time: they are let go before the next file is read.
-      const std::optional<RecordSource> records = OpenRecords(watched, user, random, file.name, unpackWaitLimit);
+      const std::optional<RecordSource> records =
+          OpenRecords(watched, user, random, file.name, settings.unpackWaitLimit);
       if (records) {
         run.AddFile(file.name, *records, user.TakeMessages());
       } else {
