@@ -121,7 +121,12 @@ void CheckRun::CheckCharacters(uint32_t file, const RecordSource& records, size_
     for (size_t at = ansi_.FindUnheld(text); at != TextView::npos;) {
       const size_t length = AnsiCoverage::CharacterLength(text, at);
       const TextView character = text.substr(at, length);
-      Text one = length == 1 ? ShownCharacter(character[0]) : u"«" + Text(character) + u"»";
+      Text one;
+      if (length == 1) {
+        one = ShownCharacter(character[0]);
+      } else {
+        one.append(u"«").append(character).append(u"»");
+      }
       if (shown.find(one) == Text::npos) {
         if (listed < kShownCharacters) {
           if (!shown.empty()) shown += u", ";

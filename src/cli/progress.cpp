@@ -33,14 +33,17 @@ ProgressLine::ProgressLine(Console& console) : console_(console), terminal_(cons
 void ProgressLine::Show(const Text& text) {
   if (!terminal_) return;
   const size_t width = Width(text);
-  const std::string padding(shownWidth_ > width ? shownWidth_ - width : 0, ' ');
-  console_.Err("\r" + ToUtf8(text) + padding);
+  std::string line(1, '\r');
+  line.append(ToUtf8(text)).append(shownWidth_ > width ? shownWidth_ - width : 0, ' ');
+  console_.Err(line);
   shownWidth_ = width;
 }
 
 void ProgressLine::Clear() {
   if (!terminal_ || shownWidth_ == 0) return;
-  console_.Err("\r" + std::string(shownWidth_, ' ') + "\r");
+  std::string blank(1, '\r');
+  blank.append(shownWidth_, ' ').append(1, '\r');
+  console_.Err(blank);
   shownWidth_ = 0;
 }
 

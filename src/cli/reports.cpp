@@ -70,20 +70,21 @@ std::string JsonString(TextView text) {
 }
 
 void WriteCountsLine(const FileCounts& c, OutputSink& out) {
-  Text line = Text(u"  ") + kInternationalCount + Decimal(static_cast<long long>(c.international));
+  const auto n = [](uint64_t v) { return Decimal(static_cast<long long>(v)); };
+  Text line = u"  ";
+  line.append(kInternationalCount).append(n(c.international));
   Text letters;
   for (int i = 0; i < 26; ++i) {
     if (c.byFirstLetter[i] == 0) continue;
-    if (!letters.empty()) letters += u", ";
-    letters += static_cast<char16_t>(u'A' + i);
-    letters += u" " + Decimal(static_cast<long long>(c.byFirstLetter[i]));
+    if (!letters.empty()) letters.append(u", ");
+    letters.append(1, static_cast<char16_t>(u'A' + i)).append(u" ").append(n(c.byFirstLetter[i]));
   }
-  if (!letters.empty()) line += u" (" + letters + u")";
-  line += Text(u"; ") + kDomesticCount + Decimal(static_cast<long long>(c.domestic));
-  line += Text(u"; ") + kEmptyCount + Decimal(static_cast<long long>(c.empty));
-  line += Text(u"; ") + kOtherCount + Decimal(static_cast<long long>(c.other)) + u".\n";
-  line += Text(u"  ") + kExtraFieldsCount + Decimal(static_cast<long long>(c.extraFields)) + u"; " + kNotAnsiCount +
-          Decimal(static_cast<long long>(c.notAnsi)) + u".\n";
+  if (!letters.empty()) line.append(u" (").append(letters).append(u")");
+  line.append(u"; ").append(kDomesticCount).append(n(c.domestic));
+  line.append(u"; ").append(kEmptyCount).append(n(c.empty));
+  line.append(u"; ").append(kOtherCount).append(n(c.other)).append(u".\n  ");
+  line.append(kExtraFieldsCount).append(n(c.extraFields)).append(u"; ").append(kNotAnsiCount).append(n(c.notAnsi));
+  line.append(u".\n");
   out.Write(ToUtf8(line));
 }
 
@@ -145,7 +146,7 @@ void WriteJsonReport(const CheckRun& run, OutputSink& out) {
     for (int i = 0; i < 26; ++i) {
       if (c.byFirstLetter[i] == 0) continue;
       if (!letters.empty()) letters += ", ";
-      letters += "\"" + std::string(1, static_cast<char>('A' + i)) + "\": " + Number(c.byFirstLetter[i]);
+      letters.append(1, '"').append(1, static_cast<char>('A' + i)).append("\": ").append(Number(c.byFirstLetter[i]));
     }
     out.Write(", \"records\": " + Number(c.records) + ", \"counts\": {\"international\": " + Number(c.international) +
               ", \"byFirstLetter\": {" + letters + "}, \"domestic\": " + Number(c.domestic) +

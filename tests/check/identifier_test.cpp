@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ValidIdentifier,
                              Valid{"DomesticAllZeros", u"00000000000000", IdentifierKind::Domestic, u'0'},
                              // Odd places 1,3,5,7,9,1,3 = 29, times 3 = 87; even places 2,4,6,8,0,2 = 22: 109, C = 1.
                              Valid{"Domestic12345678901231", u"12345678901231", IdentifierKind::Domestic, u'1'}),
-                         [](const testing::TestParamInfo<Valid>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Valid>& tc) { return std::string(tc.param.name); });
 
 // --- Wrong check digits ------------------------------------------------------------------------------
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, WrongCheckDigit,
                                          // Two digits swapped: 8 6 4 2 3 5 9 7 over 4,3,7,1,2,4,8,2:
                                          // 32+18+28+2+6+20+72+14 = 192, 192 mod 11 = 5, C = 6.
                                          WrongDigit{"SwappedDigits", u"RR437124829GB", u'9', u'6'}),
-                         [](const testing::TestParamInfo<WrongDigit>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WrongDigit>& tc) { return std::string(tc.param.name); });
 
 // --- Neither form ---------------------------------------------------------------------------------
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, MalformedIdentifier,
                                          Malformed{"DomesticWithLetter", u"1400129340215A", true, 14, 14, u'A', true},
                                          Malformed{"DomesticWithBlank", u"140012 3402154", true, 14, 7, u' ', true},
                                          Malformed{"OneCharacter", u"R", false, 1, 0, 0, false}),
-                         [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Malformed>& tc) { return std::string(tc.param.name); });
 
 TEST(CheckIdentifier, AnEmptyIdentifierIsEmpty) { EXPECT_EQ(CheckIdentifier(u"").kind, IdentifierKind::Empty); }
 
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Service{"KZ", false}, Service{"NA", true}, Service{"OA", false}, Service{"PA", true},
                     Service{"SA", false}, Service{"TA", false}, Service{"WA", false}, Service{"XA", false},
                     Service{"YA", false}, Service{"ZZ", true}),
-    [](const testing::TestParamInfo<Service>& info) { return std::string(info.param.letters); });
+    [](const testing::TestParamInfo<Service>& tc) { return std::string(tc.param.letters); });
 
 // --- Keys for duplicates --------------------------------------------------------------------------
 

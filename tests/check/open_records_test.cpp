@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, OpenBadArchive,
                          testing::Values(BadArchive{"PasswordProtected", Secret()},
                                          BadArchive{"Truncated", Truncated()},
                                          BadArchive{"PlainTextBeginningWithPK", "PK is not an archive\r\n1|2|3\r\n"}),
-                         [](const testing::TestParamInfo<BadArchive>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadArchive>& tc) { return std::string(tc.param.name); });
 
 TEST_F(OpenRecordsTest, AnArchivesFileInsideAFolderIsNotFound) {
   test::WriteFile(files / "A.13F", test::StoredZip({{"inner/A.13F", records}}));

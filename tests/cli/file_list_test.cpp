@@ -42,13 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Patterns, MatchesWildcardTest,
                                          Wildcard{"AllStars", u"***", u"", true},
                                          Wildcard{"Exact", u"a.12F", u"a.12F", true},
                                          Wildcard{"ExactLonger", u"a.12F", u"a.12FF", false}),
-                         [](const testing::TestParamInfo<Wildcard>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Wildcard>& tc) { return std::string(tc.param.name); });
 
 TEST(IsRecordFileName, TakesTheHundredRecordExtensions) {
-  for (const Text& name : {u"A.00F", u"A.12F", u"A.99F", u"a.57f", u"Файл РПО.12F", u".12F.12F"}) {
+  for (const char16_t* name : {u"A.00F", u"A.12F", u"A.99F", u"a.57f", u"Файл РПО.12F", u".12F.12F"}) {
     EXPECT_TRUE(IsRecordFileName(name)) << ToUtf8(name);
   }
-  for (const Text& name : {u"A.100F", u"A.12G", u"A.1F", u"A.12F.zip", u"A12F", u".12F", u"A.12Ф"}) {
+  for (const char16_t* name : {u"A.100F", u"A.12G", u"A.1F", u"A.12F.zip", u"A12F", u".12F", u"A.12Ф"}) {
     EXPECT_FALSE(IsRecordFileName(name)) << ToUtf8(name);
   }
 }

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              {},
              u"rpocheck: неизвестный параметр --format"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace rpo

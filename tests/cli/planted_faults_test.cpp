@@ -81,7 +81,8 @@ class Generator {
     return service + serial + std::to_string(ModelInternationalDigit(serial)) + country;
   }
   std::string Domestic() {
-    std::string first13 = "1" + Padded(next_++, 12);
+    std::string first13(1, '1');
+    first13 += Padded(next_++, 12);
     return first13 + std::to_string(ModelDomesticDigit(first13));
   }
   std::string Serial() { return Padded((next_++ * 7919) % 100000000, 8); }
@@ -238,10 +239,10 @@ class PlantedFaultsTest : public testing::Test {
         const std::string latin = gen.International("CA", "EE");
         const unsigned mask = 1 + gen.Random(15);
         std::string id;
-        const size_t places[] = {0, 1, 11, 12};
+        const size_t letterPlaces[] = {0, 1, 11, 12};
         for (size_t i = 0; i < latin.size(); ++i) {
-          const auto place = std::find(std::begin(places), std::end(places), i);
-          const bool twin = place != std::end(places) && (mask & (1u << (place - std::begin(places)))) != 0;
+          const auto place = std::find(std::begin(letterPlaces), std::end(letterPlaces), i);
+          const bool twin = place != std::end(letterPlaces) && (mask & (1u << (place - std::begin(letterPlaces)))) != 0;
           id += twin ? kTwins.at(latin[i]) : std::string(1, latin[i]);
         }
         international(latin);
