@@ -28,8 +28,14 @@ class AnsiCoverage {
   bool Holds(char16_t unit) const { return ((held_[unit >> 6] >> (unit & 63)) & 1) != 0; }
   bool HoldsPair(char16_t high, char16_t low) const;
 
+  // Whether eight units from `at` all lie in the ranges the code page holds whole (ASCII, and Cyrillic
+  // А..я where it holds them): the quick pass over ordinary text.
+  bool EightPlain(const char16_t* at) const;
+
   Platform& platform_;
   std::array<uint64_t, 1024> held_{};  // one bit a code unit; surrogates are never set
+  bool asciiWhole_ = false;
+  bool cyrillicWhole_ = false;
 };
 
 }  // namespace rpo

@@ -21,8 +21,8 @@ struct FileReport {
   FileCounts counts;
 };
 
-// A run of the check over files one after another: each file's records are checked as it comes, its
-// counts and findings kept; the duplicates across all of them are found at the end.
+// A run of the check over files one after another: each file's records are checked as it comes and
+// let go, its counts and findings kept; the duplicates across all of them are found at the end.
 class CheckRun {
  public:
   // `checkpoint` is called now and then during a long check (it may throw to stop the run).
@@ -38,9 +38,14 @@ class CheckRun {
   bool AnyUnread() const;
   bool AnyFinding() const { return !findings_.empty(); }
 
+  // A finding's record's identifier as written (empty when it has none), and why it was reported.
+  Text Identifier(const Finding& finding) const;
+  Text Detail(const Finding& finding) const;
+
  private:
   void CheckLine(uint32_t file, const RecordSource& records, size_t line, uint32_t headerFields, FileCounts& counts);
-  void CheckCharacters(uint32_t file, const RecordSource& records, size_t line, uint32_t fields, FileCounts& counts);
+  void CheckCharacters(uint32_t file, const RecordSource& records, size_t line, uint32_t fields, uint64_t key,
+                       FileCounts& counts);
   void AddDuplicates(const std::vector<DuplicateIndex::Place>& places);
 
   const AnsiCoverage& ansi_;
@@ -48,6 +53,10 @@ class CheckRun {
   std::vector<FileReport> files_;
   std::vector<Finding> findings_;
   DuplicateIndex duplicates_;
+  // The places of each group of duplicates, one group after another, and where each group begins.
+  std::vector<DuplicateIndex::Place> duplicatePlaces_;
+  std::vector<uint32_t> groupStarts_;
+  Text shown_;       // the characters outside the code page that findings show, one finding's after another
   Text identifier_;  // the identifier of the line being checked
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <tuple>
 
 namespace rpo {
@@ -20,53 +22,80 @@ uint64_t HashOf(TextView text) {
   return kOtherTag | (hash >> 2);
 }
 
+uint64_t PlaceOf(uint32_t file, uint32_t line) { return (uint64_t{file} << 32) | line; }
+
 }  // namespace
 
-void DuplicateIndex::Add(uint32_t file, uint32_t line, const IdentifierVerdict& verdict, TextView identifier) {
-  if (verdict.kind == IdentifierKind::Empty) return;
-  const uint64_t key = verdict.kind == IdentifierKind::Other ? HashOf(identifier) : verdict.key;
-  entries_.push_back({key, file, line, texts_.size(), static_cast<uint32_t>(identifier.size())});
-  texts_.append(identifier);
+void DuplicateIndex::Reserve(size_t more) {
+  // Room that is never used is never touched either, and costs no memory: the lists never grow by
+  // copying themselves into twice their size, which would hold both for a moment.
+  entries_.reserve(entries_.size() + more);
+  written_.reserve(written_.size() + more);
+  texts_.reserve(texts_.size() + more * 16);
+}
+
+uint64_t DuplicateIndex::Add(uint32_t file, uint32_t line, const IdentifierVerdict& verdict, TextView identifier) {
+  if (verdict.kind == IdentifierKind::Empty) return 0;
+  const uint64_t place = PlaceOf(file, line);
+  const bool other = verdict.kind == IdentifierKind::Other;
+  const uint64_t key = other ? HashOf(identifier) : verdict.key;
+  entries_.push_back({key, place});
+  if (other || verdict.cyrillicPlaces != 0) {
+    // Positions are 32-bit: four thousand million characters of odd identifiers are beyond any machine.
+    if (texts_.size() + identifier.size() > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+    written_.push_back({place, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(identifier.size())});
+    texts_.append(identifier);
+  }
+  return key;
+}
+
+Text DuplicateIndex::IdentifierAt(uint64_t key, uint32_t file, uint32_t line) const {
+  return key == 0 ? Text() : TextAt(key, PlaceOf(file, line));
+}
+
+Text DuplicateIndex::TextAt(uint64_t key, uint64_t place) const {
+  const auto it = std::lower_bound(written_.begin(), written_.end(), place,
+                                   [](const Written& w, uint64_t p) { return w.place < p; });
+  if (it != written_.end() && it->place == place) return texts_.substr(it->offset, it->length);
+  return IdentifierOfKey(key);
 }
 
 void DuplicateIndex::ForEachDuplicate(const std::function<void(const std::vector<Place>&)>& group) {
-  const auto byPlace = [](const Entry& a, const Entry& b) {
-    return std::tie(a.file, a.line) < std::tie(b.file, b.line);
-  };
-  std::sort(entries_.begin(), entries_.end(), [&byPlace](const Entry& a, const Entry& b) {
-    if (a.key != b.key) return a.key < b.key;
-    return byPlace(a, b);
-  });
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return std::tie(a.key, a.place) < std::tie(b.key, b.place); });
 
-  // The groups, each as its range of entries; identifiers of neither form split further by their text.
-  std::vector<std::pair<size_t, size_t>> groups;
+  // The groups, each as its entries in the order of places; identifiers of neither form split further
+  // by their text (equal hashes nearly always mean equal texts).
+  std::vector<std::vector<Entry>> groups;
   for (size_t begin = 0; begin < entries_.size();) {
     size_t end = begin + 1;
     while (end < entries_.size() && entries_[end].key == entries_[begin].key) ++end;
-    if (end - begin > 1) {
-      if ((entries_[begin].key & kOtherTag) == kOtherTag) {
-        std::stable_sort(entries_.begin() + static_cast<std::ptrdiff_t>(begin),
-                         entries_.begin() + static_cast<std::ptrdiff_t>(end),
-                         [this](const Entry& a, const Entry& b) { return TextOf(a) < TextOf(b); });
-        for (size_t from = begin; from < end;) {
-          size_t to = from + 1;
-          while (to < end && TextOf(entries_[to]) == TextOf(entries_[from])) ++to;
-          if (to - from > 1) groups.emplace_back(from, to);
-          from = to;
+    if (end - begin > 1 && (entries_[begin].key & kOtherTag) == kOtherTag) {
+      std::vector<std::pair<Text, Entry>> texts;
+      for (size_t i = begin; i < end; ++i) texts.emplace_back(TextAt(entries_[i].key, entries_[i].place), entries_[i]);
+      std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t from = 0; from < texts.size();) {
+        size_t to = from + 1;
+        while (to < texts.size() && texts[to].first == texts[from].first) ++to;
+        if (to - from > 1) {
+          groups.emplace_back();
+          for (size_t i = from; i < to; ++i) groups.back().push_back(texts[i].second);
         }
-      } else {
-        groups.emplace_back(begin, end);
+        from = to;
       }
+    } else if (end - begin > 1) {
+      groups.emplace_back(entries_.begin() + static_cast<std::ptrdiff_t>(begin),
+                          entries_.begin() + static_cast<std::ptrdiff_t>(end));
     }
     begin = end;
   }
-  std::sort(groups.begin(), groups.end(),
-            [this, &byPlace](const auto& a, const auto& b) { return byPlace(entries_[a.first], entries_[b.first]); });
+  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a[0].place < b[0].place; });
 
   std::vector<Place> places;
-  for (const auto& [begin, end] : groups) {
+  for (const auto& g : groups) {
     places.clear();
-    for (size_t i = begin; i < end; ++i) places.push_back({entries_[i].file, entries_[i].line, TextOf(entries_[i])});
+    for (const Entry& e : g)
+      places.push_back({static_cast<uint32_t>(e.place >> 32), static_cast<uint32_t>(e.place), e.key});
     group(places);
   }
 }

@@ -24,16 +24,27 @@ const char16_t* KindCode(FindingKind kind);
 // The kind's name for people.
 const char16_t* KindLabel(FindingKind kind);
 
+// One finding, kept small (a file may hold a million of them): the facts its texts are made of. The
+// identifier and the detail are given by the run (CheckRun::Identifier, CheckRun::Detail).
 struct Finding {
+  uint64_t key = 0;   // the record's identifier as the duplicates' index keeps it; 0: none
   uint32_t file = 0;  // index of the file in the run
   uint32_t line = 0;  // line number in the file; the header is line 1
+  // By kind. Empty: `flags` 1 when the record has a third field. Format: `a` the length, `b` the
+  // character out of place, `flags` bit 0 a digit wanted there, bit 1 the domestic form meant, bits 2-7
+  // its position. CheckDigit: `a` the digit written, `b` the right one. Cyrillic: `a` the places.
+  // Duplicate: `a` the place among the run's duplicate places. ExtraFields: `a` the fields. NotAnsi: `a`
+  // where the shown characters lie in the run's store, `b` how many units they take.
+  uint32_t a = 0;
+  uint16_t b = 0;
   FindingKind kind = FindingKind::Empty;
-  Text identifier;  // the record's third field as written (empty when it has none)
-  Text detail;      // why, for people
+  uint8_t flags = 0;
 };
+static_assert(sizeof(Finding) <= 24, "a million findings take no more than 24 MB");
 
 // How many records of a file are of each kind, and how many a save would change.
 struct FileCounts {
+  uint32_t headerFields = 0;
   uint64_t records = 0;  // the lines after the header
   uint64_t international = 0;
   uint64_t byFirstLetter[26] = {};  // international ones by their first service letter (read as Latin)

@@ -194,6 +194,22 @@ bool KnownServiceLetters(char16_t first, char16_t second) {
   return IsLatinCapital(first) && IsLatinCapital(second) && InRanges(first, second);
 }
 
+Text IdentifierOfKey(uint64_t key) {
+  const auto digits = [](uint64_t number, size_t count) {
+    Text text(count, u'0');
+    for (size_t i = count; i-- > 0; number /= 10) text[i] = static_cast<char16_t>(u'0' + number % 10);
+    return text;
+  };
+  if ((key & (uint64_t{3} << 62)) == kDomesticTag) return digits(key & ~kDomesticTag, kDomesticLength);
+  const uint64_t letters = (key & ~kInternationalTag) >> 30;
+  const auto letter = [letters](int n) { return static_cast<char16_t>(u'A' + ((letters >> (5 * (3 - n))) & 31)); };
+  Text text{letter(0), letter(1)};
+  text += digits(key & ((uint64_t{1} << 30) - 1), 9);
+  text += letter(2);
+  text += letter(3);
+  return text;
+}
+
 IdentifierVerdict CheckIdentifier(TextView identifier) {
   IdentifierVerdict v;
   if (identifier.empty()) return v;

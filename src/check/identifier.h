@@ -61,4 +61,7 @@ struct IdentifierVerdict {
 
 IdentifierVerdict CheckIdentifier(TextView identifier);
 
+// The identifier that a verdict's key was packed from, written with Latin letters only.
+Text IdentifierOfKey(uint64_t key);
+
 }  // namespace rpo

@@ -25,6 +25,13 @@ class RecordSource {
   uint32_t FieldCount(size_t line) const { return file_.lines()[line].fieldCount; }
   // The text of a field of a line; good until the next call.
   TextView Field(size_t line, uint32_t field) const { return file_.Field(line, field); }
+  // The text of the first `fields` fields of a line (at least one) with the separators between them;
+  // good until the next call.
+  TextView FieldsText(size_t line, uint32_t fields) const {
+    const TextView first = file_.Field(line, 0);
+    const TextView last = file_.Field(line, fields - 1);
+    return {first.data(), static_cast<size_t>(last.data() + last.size() - first.data())};
+  }
 
  private:
   explicit RecordSource(RecordFile file) : file_(std::move(file)) {}

@@ -110,9 +110,10 @@ void WriteTextReport(const CheckRun& run, bool namesAreBytes, OutputSink& out) {
     for (; next < findings.size() && findings[next].file == file; ++next) {
       const Finding& f = findings[next];
       if (IsWarning(f.kind)) ++warnings;
-      const Text shown = f.identifier.empty() ? Text(kNoIdentifierShown) : Printable(f.identifier);
+      const Text identifier = run.Identifier(f);
+      const Text shown = identifier.empty() ? Text(kNoIdentifierShown) : Printable(identifier);
       out.Write(ToUtf8(Text(u"  ") + kLinePrefix + Decimal(f.line) + u": " + shown + u" — " + KindLabel(f.kind) +
-                       u": " + Printable(f.detail) + u"\n"));
+                       u": " + Printable(run.Detail(f)) + u"\n"));
     }
     if (next == first) out.Write(ToUtf8(Text(u"  ") + kNoFindingsLine + u"\n"));
     WriteCountsLine(report.counts, out);
@@ -125,8 +126,8 @@ void WriteCsvReport(const CheckRun& run, bool namesAreBytes, OutputSink& out) {
   out.Write("file,line,identifier,kind,detail\n");
   for (const Finding& f : run.findings()) {
     out.Write(CsvField(NameBytes(run.files()[f.file].name, namesAreBytes)) + "," + Number(f.line) + "," +
-              CsvField(ToUtf8(f.identifier)) + "," + ToUtf8(KindCode(f.kind)) + "," + CsvField(ToUtf8(f.detail)) +
-              "\n");
+              CsvField(ToUtf8(run.Identifier(f))) + "," + ToUtf8(KindCode(f.kind)) + "," +
+              CsvField(ToUtf8(run.Detail(f))) + "\n");
   }
 }
 
@@ -161,9 +162,9 @@ void WriteJsonReport(const CheckRun& run, OutputSink& out) {
     out.Write(firstFinding ? "\n    {" : ",\n    {");
     firstFinding = false;
     out.Write("\"file\": " + JsonString(run.files()[f.file].name) + ", \"line\": " + Number(f.line) +
-              ", \"identifier\": " + JsonString(f.identifier) + ", \"kind\": " + JsonString(KindCode(f.kind)) +
-              ", \"warning\": " + (IsWarning(f.kind) ? "true" : "false") + ", \"detail\": " + JsonString(f.detail) +
-              "}");
+              ", \"identifier\": " + JsonString(run.Identifier(f)) + ", \"kind\": " + JsonString(KindCode(f.kind)) +
+              ", \"warning\": " + (IsWarning(f.kind) ? "true" : "false") +
+              ", \"detail\": " + JsonString(run.Detail(f)) + "}");
   }
   out.Write(firstFinding ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -49,7 +49,7 @@ class CheckRunTest : public testing::Test {
   static std::vector<Seen> Findings(const CheckRun& run) {
     std::vector<Seen> seen;
     for (const Finding& f : run.findings()) {
-      seen.push_back({f.file, f.line, ToUtf8(KindCode(f.kind)), ToUtf8(f.identifier), ToUtf8(f.detail)});
+      seen.push_back({f.file, f.line, ToUtf8(KindCode(f.kind)), ToUtf8(run.Identifier(f)), ToUtf8(run.Detail(f))});
     }
     return seen;
   }
@@ -172,11 +172,11 @@ TEST_F(CheckRunTest, ADuplicatesDetailListsTenOtherPlacesAndCountsTheRest) {
   run.AddFile(u"A.12F", Source(lines));
   run.Finish();
   ASSERT_EQ(run.findings().size(), 13u);
-  EXPECT_EQ(run.findings()[0].detail,
+  EXPECT_EQ(run.Detail(run.findings()[0]),
             u"встречается 13 раз, ещё: строка 3; строка 4; строка 5; строка 6; строка 7; строка 8; строка 9; "
             u"строка 10; строка 11; строка 12; и ещё 2");
   EXPECT_EQ(run.findings()[12].line, 14u);
-  EXPECT_EQ(run.findings()[12].detail,
+  EXPECT_EQ(run.Detail(run.findings()[12]),
             u"встречается 13 раз, ещё: строка 2; строка 3; строка 4; строка 5; строка 6; строка 7; строка 8; "
             u"строка 9; строка 10; строка 11; и ещё 2");
 }

@@ -205,3 +205,17 @@ TEST(CheckIdentifier, KeysAreEqualExactlyForEqualIdentifiers) {
 
 }  // namespace
 }  // namespace rpo
+
+namespace rpo {
+namespace {
+
+TEST(IdentifierOfKey, GivesBackTheIdentifierWithLatinLetters) {
+  for (const Text id : {u"RR473124829GB", u"AA000000000AA", u"ZZ999999999ZZ", u"14001293402154", u"00000000000000",
+                        u"99999999999999"}) {
+    EXPECT_EQ(IdentifierOfKey(CheckIdentifier(id).key), id);
+  }
+  EXPECT_EQ(IdentifierOfKey(CheckIdentifier(u"RР473124829СN").key), u"RP473124829CN");
+}
+
+}  // namespace
+}  // namespace rpo
