@@ -1,5 +1,5 @@
 # Installing the Linux program and its Debian package: the program, the freedesktop files that make the
-# desktop open *.00F ... *.99F with it, and the package's dependencies.
+# desktop open *.00F ... *.99F with it, the checker's manual page, and the package's dependencies.
 #   cmake --preset package && cmake --build --preset package && cpack --preset package
 # The installed files name the program by its installed path, so the prefix is chosen when configuring
 # (CMAKE_INSTALL_PREFIX, /usr for the package).
@@ -35,6 +35,25 @@ if(RPOVIEW_7ZZ)
     endif()")
 endif()
 
+# rpocheck's manual page, in English and in Russian, compressed as Debian keeps them. The program itself
+# is installed by src/cli.
+find_program(RPOVIEW_GZIP gzip REQUIRED)
+set(man_pages "")
+foreach(page IN ITEMS "rpocheck.1=man1" "rpocheck.ru.1=ru/man1")
+  string(REPLACE "=" ";" page "${page}")
+  list(GET page 0 source)
+  list(GET page 1 section)
+  set(man "${CMAKE_BINARY_DIR}/man/${section}/rpocheck.1")
+  configure_file("${PROJECT_SOURCE_DIR}/resources/man/${source}" "${man}" @ONLY)
+  add_custom_command(OUTPUT "${man}.gz"
+    COMMAND "${RPOVIEW_GZIP}" -9nkf "${man}"
+    DEPENDS "${man}"
+    VERBATIM)
+  install(FILES "${man}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/${section}")
+  list(APPEND man_pages "${man}.gz")
+endforeach()
+add_custom_target(rpocheck_man ALL DEPENDS ${man_pages})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rpoview)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -54,7 +73,12 @@ a header line and one record per line, fields separated by |, usually in
 Windows-1251, sometimes packed in a ZIP archive. Opens a file through a private
 working copy, shows it in one table, finds an identifier as it is typed, sorts
 by a column, edits cells and writes the table back into the file or the
-archive. Opening such a file on the desktop starts the program.")
+archive. Opening such a file on the desktop starts the program.
+
+rpocheck, its console companion, checks such files before they are sent on:
+the postal identifiers (forms, check digits, Cyrillic letters in place of
+Latin ones, service letters), duplicates within and across files, records
+that a save would cut, and counts by kind; reports for people, CSV or JSON.")
 # The Qt libraries are found by dpkg-shlibdeps. The rest is loaded or started at run time: the xcb
 # platform plugin, Qt's Russian translation, the font whose metrics the window's layout is made for
 # (with DejaVu Sans, the only font a bare system has, the search box's label is cut), the archiver,

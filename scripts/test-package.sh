@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a user gets it: installs it with apt-get, checks that the
 # desktop knows the record files and opens one in the installed program with a double click (gio open,
-# under Xvfb), then purges it and checks that its files are gone. Runs as root without input and leaves
+# under Xvfb), runs the installed rpocheck on the samples and finds its manual page, then purges it and
+# checks that its files are gone. Runs as root without input and leaves
 # the machine as it found it: what the install brought in is purged again, and the type and desktop
 # entry databases are as before. The desktop's tools run with a home of their own, so that neither a
 # registration in the user's home nor the registration tests (tests/shell) see or change the other.
@@ -99,13 +100,16 @@ cleanup() {
 trap cleanup EXIT
 
 # --- The package file ---------------------------------------------------------------------------------
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort > "$work/contents"
-expected_contents="/usr/bin/rpoview
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | LC_ALL=C sort > "$work/contents"
+expected_contents="/usr/bin/rpocheck
+/usr/bin/rpoview
 /usr/share/applications/rpoview.desktop
 /usr/share/icons/hicolor/scalable/apps/rpoview.svg
 /usr/share/icons/hicolor/scalable/mimetypes/application-x-rpo-records.svg
+/usr/share/man/man1/rpocheck.1.gz
+/usr/share/man/ru/man1/rpocheck.1.gz
 /usr/share/mime/packages/rpoview.xml"
-check "the package holds the program, the desktop entry, the mime package and the two icons" \
+check "the package holds the two programs, the desktop entry, the mime package, the two icons and the manual pages" \
   test "$(cat "$work/contents")" = "$expected_contents"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in 7zip qt6-translations-l10n qt6-qpa-plugins fonts-liberation2 libqt6widgets6 shared-mime-info \
@@ -130,6 +134,27 @@ check "the installed program finds its archiver beside it: /usr/bin/7zz of the 7
 check "the installed desktop entry is valid" desktop-file-validate /usr/share/applications/rpoview.desktop
 check "the desktop entry starts the installed program with the file" \
   grep -qx 'Exec=/usr/bin/rpoview %f' /usr/share/applications/rpoview.desktop
+
+# --- The checker, installed --------------------------------------------------------------------------
+check "rpocheck --version names the package's version" test "$(/usr/bin/rpocheck --version)" = "rpocheck $version"
+for page in /usr/share/man/man1/rpocheck.1.gz /usr/share/man/ru/man1/rpocheck.1.gz; do
+  check "the manual page $page is rpocheck's" test "$(zcat "$page" | head -n 1 | cut -d' ' -f1-3)" = ".TH RPOCHECK 1"
+done
+if command -v man > /dev/null; then
+  check "man finds rpocheck's page" test "$(man -w rpocheck 2>/dev/null)" = /usr/share/man/man1/rpocheck.1.gz
+fi
+checked="$work/проверка РПО"
+mkdir "$checked"
+cp examples/DEMO.12F "$checked/DEMO.12F"
+cp examples/DEMO.13F "$checked/DEMO.13F"
+checker_status=0
+TMPDIR="$temp" timeout 60 /usr/bin/rpocheck "$checked/DEMO.12F" "$checked/DEMO.13F" \
+  > "$work/checked.txt" 2> "$work/checked.err" || checker_status=$?
+check "rpocheck reports findings with status 1 (status $checker_status)" test "$checker_status" = 1
+check "rpocheck read the zipped sample through /usr/bin/7zz: both files, every identifier twice" \
+  test "$(tail -n 1 "$work/checked.txt")" = "Итого: файлов 2, записей 600, замечаний 648 (из них предупреждений 26)."
+check "rpocheck said nothing on standard error" test ! -s "$work/checked.err"
+check "rpocheck left no working folder" test -z "$(ls -A "$temp")"
 
 theme=/usr/share/icons/hicolor/scalable
 check "the program's icon is resources/icons/rpoview.svg" cmp -s "$theme/apps/rpoview.svg" resources/icons/rpoview.svg
