@@ -71,7 +71,7 @@ inline Text CharacterOutOfPlaceDetail(uint32_t position, char16_t character, boo
          (digitWanted ? u" вместо цифры" : u" вместо латинской заглавной буквы");
 }
 inline Text CheckDigitDetail(char16_t written, char16_t right) {
-  return Text(u"контрольная цифра ") + written + u", а должна быть " + right;
+  return Text(u"стоит ") + written + u", а должна быть " + right;
 }
 // One Cyrillic letter of an international identifier; the details of several are joined with "; ".
 inline Text CyrillicLetterDetail(uint32_t position, char16_t cyrillic, char16_t latin) {

@@ -79,7 +79,7 @@ TEST_F(CheckRunTest, ReportsEveryKindOfFaultWithItsLineAndReason) {
   run.Finish();
   const std::vector<Seen> expected = {
       {0, 2, "duplicate", "RR473124829GB", "встречается 2 раза, ещё: строка 11"},
-      {0, 3, "check-digit", "RR473124820GB", "контрольная цифра 0, а должна быть 9"},
+      {0, 3, "check-digit", "RR473124820GB", "стоит 0, а должна быть 9"},
       {0, 4, "empty", "", "третье поле записи пусто"},
       {0, 5, "empty", "", "в записи нет третьего поля"},
       {0, 6, "format", "rr473124829gb", "знак 1 «r» вместо латинской заглавной буквы"},

@@ -48,7 +48,7 @@ class ReportsTest : public testing::Test {
 TEST_F(ReportsTest, TheTextReportListsEachFileWithItsFindingsAndCounts) {
   EXPECT_EQ(Report(WriteTextReport),
             "A \"1\", копия.12F: 5 записей\n"
-            "  строка 2: RR473124820GB — неверная контрольная цифра: контрольная цифра 0, а должна быть 9\n"
+            "  строка 2: RR473124820GB — неверная контрольная цифра: стоит 0, а должна быть 9\n"
             "  строка 3: 14001293402154 — повтор ШПИ: встречается 2 раза, ещё: B.13F, строка 2\n"
             "  строка 4: QZ287043775IN — предупреждение: служебные буквы QZ вне известных диапазонов\n"
             "  строка 5: (пусто) — нет ШПИ: третье поле записи пусто\n"
@@ -70,7 +70,7 @@ TEST_F(ReportsTest, TheTextReportListsEachFileWithItsFindingsAndCounts) {
 TEST_F(ReportsTest, TheCsvReportHasALineAFindingQuotedWhereNeeded) {
   EXPECT_EQ(Report(WriteCsvReport),
             "file,line,identifier,kind,detail\n"
-            "\"A \"\"1\"\", копия.12F\",2,RR473124820GB,check-digit,\"контрольная цифра 0, а должна быть 9\"\n"
+            "\"A \"\"1\"\", копия.12F\",2,RR473124820GB,check-digit,\"стоит 0, а должна быть 9\"\n"
             "\"A \"\"1\"\", копия.12F\",3,14001293402154,duplicate,\"встречается 2 раза, ещё: B.13F, строка 2\"\n"
             "\"A \"\"1\"\", копия.12F\",4,QZ287043775IN,service,служебные буквы QZ вне известных диапазонов\n"
             "\"A \"\"1\"\", копия.12F\",5,,empty,третье поле записи пусто\n"
@@ -95,7 +95,7 @@ TEST_F(ReportsTest, TheJsonReportHoldsTheFilesAndTheFindings) {
       "  ],\n"
       "  \"findings\": [\n"
       "    {\"file\": \"A \\\"1\\\", копия.12F\", \"line\": 2, \"identifier\": \"RR473124820GB\", \"kind\": "
-      "\"check-digit\", \"warning\": false, \"detail\": \"контрольная цифра 0, а должна быть 9\"},\n"
+      "\"check-digit\", \"warning\": false, \"detail\": \"стоит 0, а должна быть 9\"},\n"
       "    {\"file\": \"A \\\"1\\\", копия.12F\", \"line\": 3, \"identifier\": \"14001293402154\", \"kind\": "
       "\"duplicate\", \"warning\": false, \"detail\": \"встречается 2 раза, ещё: B.13F, строка 2\"},\n"
       "    {\"file\": \"A \\\"1\\\", копия.12F\", \"line\": 4, \"identifier\": \"QZ287043775IN\", \"kind\": "

@@ -54,7 +54,7 @@ TEST_F(RpocheckTest, AFindingIsStatusOne) {
   EXPECT_EQ(Run({u"--format=csv", a}), 1);
   EXPECT_EQ(console.err, "");
   EXPECT_EQ(console.out, "file,line,identifier,kind,detail\n" + ToUtf8(a) +
-                             ",2,RR473124820GB,check-digit,\"контрольная цифра 0, а должна быть 9\"\n");
+                             ",2,RR473124820GB,check-digit,\"стоит 0, а должна быть 9\"\n");
 }
 
 TEST_F(RpocheckTest, AWarningAloneIsStatusOne) {
