@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The real rpocheck as a user runs it, on Linux or (rpocheck.exe) under Wine:
-#   rpocheck_program.sh <program> <source folder> <version>
+#   rpocheck_program.sh <program> <source folder> <version> [<quiet 7zg.exe>]
 # The bundled samples (plain and zipped, the archive unpacked by the real 7-Zip beside the program), a
 # folder, names with blanks and Cyrillic, files that cannot be read (missing, empty, password-protected,
 # not an archive though it looks like one), a binary file, the three formats read by independent readers
 # (Python's csv and json), the exit statuses, the messages on standard error, and no working folder left
 # below Temp. On Windows also wildcards, and the report's CR LF line ends in a pipe.
 # Wine: RPOVIEW_WINE, else wine64; WINEPREFIX and the rest of Wine's environment come from the caller.
+# On Windows the program runs from a folder of the run's own with the archiver beside it: the console
+# 7za.exe that lies beside <program> as 7zg.exe, behind <quiet 7zg.exe> (a window program, as the real
+# 7zg.exe is) when given, so that 7-Zip's console output stays out of rpocheck's.
 set -euo pipefail
 program=$(realpath "$1")
 source_dir=$2
@@ -23,6 +26,14 @@ if [[ "$program" == *.exe ]]; then
 fi
 
 work=$(mktemp -d)
+if [ "$windows" = 1 ] && [ -n "${4:-}" ]; then
+  mkdir "$work/program"
+  cp "$program" "$work/program/rpocheck.exe"
+  cp "$(dirname "$program")/7zg.exe" "$work/program/7za.exe"
+  cp "$4" "$work/program/7zg.exe"
+  program="$work/program/rpocheck.exe"
+  run=("$wine" "$program")
+fi
 restore_temp=""
 cleanup() {
   if [ -n "$restore_temp" ]; then eval "$restore_temp" || true; fi

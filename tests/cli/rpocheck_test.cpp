@@ -69,7 +69,10 @@ TEST_F(RpocheckTest, AFileThatCannotBeReadIsToldAndTheOthersAreStillChecked) {
   const Text b = Write("B.12F", clean);
   EXPECT_EQ(Run({a, missing, empty, b, u"--format=json"}), 2);
   EXPECT_EQ(console.err, ToUtf8(u"Файл " + missing + u" не найден\nФайл " + empty + u" пустой!\n"));
-  EXPECT_NE(console.out.find("\"file\": \"" + ToUtf8(b) + "\", \"read\": true, \"records\": 2"), std::string::npos);
+  // JSON doubles the backslashes of a Windows path.
+  std::string name = ToUtf8(b);
+  for (size_t at = 0; (at = name.find('\\', at)) != std::string::npos; at += 2) name.insert(at, 1, '\\');
+  EXPECT_NE(console.out.find("\"file\": \"" + name + "\", \"read\": true, \"records\": 2"), std::string::npos);
   EXPECT_NE(console.out.find("\"kind\": \"check-digit\""), std::string::npos);
 }
 
