@@ -132,7 +132,7 @@ expect_err "the plain sample" ""
 [ "$(head -n 1 "$work/out")" = "$plain: 300 записей" ] || fail "the plain sample's heading: $(head -n 1 "$work/out")"
 [ "$(tail -n 1 "$work/out")" = "Итого: файлов 1, записей 300, замечаний 35 (из них предупреждений 13)." ] ||
   fail "the plain sample's totals: $(tail -n 1 "$work/out")"
-grep -qx "  строка 2: rh770097345ru — неверный ШПИ: знак 1 «r» вместо латинской заглавной буквы" "$work/out" ||
+grep -qxF "  строка 2: rh770097345ru — неверный ШПИ: знак 1 «r» вместо латинской заглавной буквы" "$work/out" ||
   fail "the plain sample: no finding for line 2"
 ok "the plain sample: 300 records, 35 findings, 13 of them warnings"
 
@@ -222,8 +222,8 @@ expect_err "files that cannot be read" "Файл $missing не найден
 Файл $empty пустой!
 Не удалось распаковать архив $secret, файл не открыт.
 Не удалось распаковать архив $notzip, файл не открыт."
-grep -qx "$plain: 300 записей" "$work/out" || fail "the file after those that cannot be read was not checked"
-grep -qx "Итого: файлов 1, записей 300, замечаний 35 (из них предупреждений 13), не прочитано файлов 4." "$work/out" ||
+grep -qxF "$plain: 300 записей" "$work/out" || fail "the file after those that cannot be read was not checked"
+grep -qxF "Итого: файлов 1, записей 300, замечаний 35 (из них предупреждений 13), не прочитано файлов 4." "$work/out" ||
   fail "files that cannot be read: $(tail -n 1 "$work/out")"
 no_working_folder "files that cannot be read"
 ok "missing, empty, password-protected and false archives: the window's messages, status 2, the rest checked"
