@@ -69,6 +69,20 @@ std::string JsonString(TextView text) {
   return out + "\"";
 }
 
+// A JSON object written member after member, on one line.
+class JsonObject {
+ public:
+  JsonObject& Add(std::string_view name, std::string_view value) {
+    text_ += text_.size() == 1 ? "" : ", ";
+    text_.append(1, '"').append(name).append(1, '"').append(": ").append(value);
+    return *this;
+  }
+  std::string Text() const { return text_ + '}'; }
+
+ private:
+  std::string text_ = "{";
+};
+
 void WriteCountsLine(const FileCounts& c, OutputSink& out) {
   const auto n = [](uint64_t v) { return Decimal(static_cast<long long>(v)); };
   Text line = u"  ";
@@ -132,39 +146,52 @@ void WriteCsvReport(const CheckRun& run, bool namesAreBytes, OutputSink& out) {
 }
 
 void WriteJsonReport(const CheckRun& run, OutputSink& out) {
-  out.Write("{\n  \"files\": [");
+  out.Write(R"({
+  "files": [)");
   bool firstFile = true;
   for (const FileReport& report : run.files()) {
-    out.Write(firstFile ? "\n    {" : ",\n    {");
+    out.Write(firstFile ? "\n    " : ",\n    ");
     firstFile = false;
-    out.Write("\"file\": " + JsonString(report.name) + ", \"read\": " + (report.read ? "true" : "false"));
+    JsonObject file;
+    file.Add("file", JsonString(report.name)).Add("read", report.read ? "true" : "false");
     if (!report.read) {
-      out.Write(", \"error\": " + JsonString(report.message) + "}");
+      out.Write(file.Add("error", JsonString(report.message)).Text());
       continue;
     }
     const FileCounts& c = report.counts;
-    std::string letters;
+    JsonObject letters;
     for (int i = 0; i < 26; ++i) {
-      if (c.byFirstLetter[i] == 0) continue;
-      if (!letters.empty()) letters += ", ";
-      letters.append(1, '"').append(1, static_cast<char>('A' + i)).append("\": ").append(Number(c.byFirstLetter[i]));
+      if (c.byFirstLetter[i] != 0) letters.Add(std::string(1, static_cast<char>('A' + i)), Number(c.byFirstLetter[i]));
     }
-    out.Write(", \"records\": " + Number(c.records) + ", \"counts\": {\"international\": " + Number(c.international) +
-              ", \"byFirstLetter\": {" + letters + "}, \"domestic\": " + Number(c.domestic) +
-              ", \"empty\": " + Number(c.empty) + ", \"other\": " + Number(c.other) +
-              ", \"extraFields\": " + Number(c.extraFields) + ", \"notAnsi\": " + Number(c.notAnsi) + "}");
-    if (!report.message.empty()) out.Write(", \"note\": " + JsonString(report.message));
-    out.Write("}");
+    JsonObject counts;
+    counts.Add("international", Number(c.international))
+        .Add("byFirstLetter", letters.Text())
+        .Add("domestic", Number(c.domestic))
+        .Add("empty", Number(c.empty))
+        .Add("other", Number(c.other))
+        .Add("extraFields", Number(c.extraFields))
+        .Add("notAnsi", Number(c.notAnsi));
+    file.Add("records", Number(c.records)).Add("counts", counts.Text());
+    if (!report.message.empty()) file.Add("note", JsonString(report.message));
+    out.Write(file.Text());
   }
-  out.Write(firstFile ? "],\n  \"findings\": [" : "\n  ],\n  \"findings\": [");
+  out.Write(firstFile ? R"(],
+  "findings": [)"
+                      : R"(
+  ],
+  "findings": [)");
   bool firstFinding = true;
   for (const Finding& f : run.findings()) {
-    out.Write(firstFinding ? "\n    {" : ",\n    {");
+    out.Write(firstFinding ? "\n    " : ",\n    ");
     firstFinding = false;
-    out.Write("\"file\": " + JsonString(run.files()[f.file].name) + ", \"line\": " + Number(f.line) +
-              ", \"identifier\": " + JsonString(run.Identifier(f)) + ", \"kind\": " + JsonString(KindCode(f.kind)) +
-              ", \"warning\": " + (IsWarning(f.kind) ? "true" : "false") +
-              ", \"detail\": " + JsonString(run.Detail(f)) + "}");
+    JsonObject finding;
+    finding.Add("file", JsonString(run.files()[f.file].name))
+        .Add("line", Number(f.line))
+        .Add("identifier", JsonString(run.Identifier(f)))
+        .Add("kind", JsonString(KindCode(f.kind)))
+        .Add("warning", IsWarning(f.kind) ? "true" : "false")
+        .Add("detail", JsonString(run.Detail(f)));
+    out.Write(finding.Text());
   }
   out.Write(firstFinding ? "]\n}\n" : "\n  ]\n}\n");
 }
