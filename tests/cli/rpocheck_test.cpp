@@ -124,7 +124,8 @@ TEST_F(RpocheckTest, TheProgressLineIsShownOnATerminalAndClearedAfterwards) {
   const std::string line = "\rЧтение A.12F: 100%";
   ASSERT_NE(terminal.err.find(line), std::string::npos) << terminal.err;
   // Cleared: as many blanks as the line had characters, between carriage returns.
-  EXPECT_NE(terminal.err.find("\r" + std::string(18, ' ') + "\r"), std::string::npos) << terminal.err;
+  const std::string blank = "\r                  \r";  // 18 blanks
+  EXPECT_NE(terminal.err.find(blank), std::string::npos) << terminal.err;
   EXPECT_EQ(terminal.err.back(), '\r');
 }
 
