@@ -16,15 +16,14 @@
 # selection's owner, xdotool --sync waits for an event, and a client of a busy X server waits for it).
 #
 # The caller may set: failure_shot (the path of the failure's screenshot; default a new temporary name,
-# kept), and on_time_limit_extra (a command run before failing at the time limit).
+# kept), and on_failure (commands that a failure runs first, e.g. to print a log).
 
 bounded_script=$(basename "$0")
 bounded_started=$SECONDS
 bounded_tmp=${TMPDIR:-/tmp}
 bounded_step="start"
-bounded_failed=""   # a file that tells the main shell that a subshell has already reported
-bounded_failed=$(mktemp "$bounded_tmp/rpoview-failed-XXXXXX")
-rm -f "$bounded_failed"
+# A name for a file that tells the main shell that a subshell has already reported its failure.
+bounded_failed=$(mktemp -u "$bounded_tmp/rpoview-failed-XXXXXX")
 bounded_watchdog=""
 x_tool_limit=${x_tool_limit:-30}
 
@@ -47,6 +46,7 @@ bounded_shot() {
 
 fail() {
   echo "FAIL: $bounded_script: $bounded_step: $*" >&2
+  if [ -n "${on_failure:-}" ]; then eval "$on_failure" || true; fi
   bounded_shot || true
   : > "$bounded_failed"
   exit 1
@@ -101,7 +101,7 @@ time_limit() {
   bash -c 'sleep "$1" & s=$!; trap "kill $s 2>/dev/null; exit 0" TERM; wait "$s" && kill -TERM "$2"' \
     time-limit "$limit" "$$" </dev/null >/dev/null 2>&1 &
   bounded_watchdog=$!
-  trap 'bounded_watchdog=""; ${on_time_limit_extra:-:}; fail "the time limit of '"$limit"' s was reached"' TERM
+  trap 'bounded_watchdog=""; fail "the time limit of '"$limit"' s was reached"' TERM
 }
 
 # Stops the watchdog; the scripts call it first thing in their cleanup.

@@ -22,6 +22,9 @@ shots=${4:-$PWD/e2e-shots}
 here=$(cd "$(dirname "$0")" && pwd)
 failure_shot="$shots/failure.png"
 source "$here/bounded.sh"
+source "$here/launch.sh"
+source "$here/clipboard.sh"
+source "$here/wine_temp.sh"
 
 windows=0
 run=("$program")
@@ -41,13 +44,12 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png
 work=$(mktemp -d)
 pid=""
-clipboard_owner=""
 cleanup() {
   trap - ERR
   set +e
   bounded_stop
   stop_program
-  if [ -n "$clipboard_owner" ]; then kill "$clipboard_owner" 2>/dev/null; wait "$clipboard_owner" 2>/dev/null; fi
+  clipboard_release
   if [ "$windows" = 1 ]; then
     wine_temp_restore
     setxkbmap us 2>/dev/null
@@ -78,14 +80,12 @@ cp "$source_dir/examples/DEMO.12F" "$folder/DEMO.12F"
 # (tests/e2e/wine_temp.sh: also after a run that was killed before it could put it back).
 step "the Temp folder"
 if [ "$windows" = 1 ]; then
-  source "$here/wine_temp.sh"
   wine_temp_point_at "$(path_arg "$temp")"
 else
   export TMPDIR="$temp"
 fi
 
 launch_err="$work/stderr"
-source "$here/launch.sh"
 
 # The keyboard layout follows the script of what is typed: Wine maps only the characters of the active
 # X layout (xdotool drops the others), and the Qt program follows the switch as well.
@@ -148,47 +148,13 @@ window_origin() {
 click() {  # click X Y [BUTTON], relative to the client area
   xdotool mousemove $((wx + $1)) $((wy + $2)) click "${3:-1}"
 }
-# The clipboard's text; fails when nobody answered within 10 s (the owner is asked, and a busy owner
-# answers late or never).
-clipboard() {
-  local status=0
-  timeout -k 2 10 xclip -o -selection clipboard 2>/dev/null || status=$?
-  if [ "$status" = 124 ] || [ "$status" = 137 ]; then echo "note: the clipboard's owner did not answer within 10 s" >&2; fi
-  return "$status"
-}
-marker="no cell holds this"
-clipboard_is_marker() { [ "$(clipboard)" = "$marker" ]; }
 # copied X Y: right-clicks the cell at X Y (client coordinates) and prints what the program then put
-# on the clipboard. The clipboard first holds a text of no cell; the program's events are handled in
-# order, so the answer also tells that everything sent before has been handled. Waits up to 90 s.
-copied() {
-  local got="" next=0 end
-  printf '%s' "$marker" | command xclip -quiet -i -selection clipboard >/dev/null 2>&1 &
-  clipboard_owner=$!
-  if ! poll 30 clipboard_is_marker; then
-    kill "$clipboard_owner" 2>/dev/null || true
-    fail "the clipboard did not take the stand-in text within 30 s"
-  fi
-  end=$((SECONDS + 90))
-  while :; do
-    # Under Wine without a window manager, a window that has just had a message box on top of it may
-    # drop a click for a few seconds: the right-click is made again while nothing was copied, seldom
-    # enough that a late answer to one click is not taken for the answer to the next.
-    if [ "$SECONDS" -ge "$next" ]; then
-      click "$1" "$2" 3
-      next=$((SECONDS + (windows == 1 ? 10 : 1000)))
-    fi
-    if got=$(clipboard) && [ "$got" != "$marker" ]; then break; fi
-    if [ "$SECONDS" -ge "$end" ]; then
-      kill "$clipboard_owner" 2>/dev/null || true
-      fail "a right-click at $1,$2 copied nothing within 90 s"
-    fi
-    sleep 0.1
-  done
-  kill "$clipboard_owner" 2>/dev/null || true
-  wait "$clipboard_owner" 2>/dev/null || true
-  printf '%s' "$got"
-}
+# on the clipboard (clipboard.sh). Under Wine without a window manager, a window that has just had a
+# message box on top of it may drop a click for a few seconds: there the right-click is made again
+# while nothing was copied, seldom enough that a late answer to one click is not taken for the
+# answer to the next.
+if [ "$windows" = 1 ]; then copy_retry=10; fi
+copied() { copied_at $((wx + $1)) $((wy + $2)); }
 # Waits up to 60 s for the program to end (a question nobody expected keeps it, and is in the
 # screenshot), then requires the exit status 0.
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }

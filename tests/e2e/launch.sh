@@ -1,17 +1,21 @@
 # Sourced by the end-to-end scripts, after bounded.sh.
 # launch <command...>: starts the program in the background ($pid) and waits for its visible main
-# window ($win), up to launch_limit seconds (default 60); the program's standard error goes to
-# $launch_err. The window is looked for among the windows of this process only, so a window that an
-# earlier run left on the same X server is never taken for it. An X server on a loaded machine now and
-# then refuses a connection: the program then ends at once with "rpoview: no display", and is started
-# again, up to three times. Returns 1 (with the program's standard error shown) when no window came.
-launch_err=${launch_err:-$(mktemp)}
+# window ($win), up to launch_limit seconds (default 60); the program's standard error goes to the
+# file $launch_err (the caller names it). The window is looked for among the windows of this process
+# only, so a window that an earlier run left on the same X server is never taken for it. An X server
+# on a loaded machine now and then refuses a connection: the program then ends at once with
+# "rpoview: no display", and is started again, up to three times. Returns 1 (with the program's
+# standard error shown) when no window came.
+#
+# stop_program: ends the program of $pid (TERM, KILL after 10 s) and waits for it.
+
 # The visible main window of process $pid, or nothing.
 main_window() {
   xdotool search --onlyvisible --pid "$pid" --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true
 }
 launch() {
   local try status
+  : "${launch_err:?launch_err must name a file}"
   for try in 1 2 3; do
     "$@" 2> "$launch_err" &
     pid=$!
@@ -40,7 +44,7 @@ launch() {
   done
   return 1
 }
-# stop_program: ends the program of $pid (TERM, and KILL after 10 s) and waits for it.
+
 stop_program() {
   [ -n "${pid:-}" ] || return 0
   kill "$pid" 2>/dev/null || true
