@@ -243,33 +243,43 @@ edit_cells() {
 file_is_expected() { cmp -s "$folder/DEMO.12F" "$work/expected.12F"; }
 # The close question of process $pid, or nothing.
 question_box() {
-  xdotool search --onlyvisible --pid "$pid" --name '^Внемание!$' 2>/dev/null | head -n 1 || true
+  xdotool search --all --onlyvisible --pid "$pid" --name '^Внемание!$' 2>/dev/null | head -n 1 || true
 }
 question_shown() { box=$(question_box) && [ -n "$box" ]; }
+question_gone() { [ -z "$(question_box)" ]; }
+box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$box" ]; }
 # Asks the window to close, as a window manager's close button does, and answers the question with
 # keys: Return (Да, the default), Escape (Отмена), or Tab and space (Нет: the focus moves from Да to
 # it). The mnemonic Н works for the Qt box but not for Wine's, either alone or with Alt.
+# Without a window manager nothing gives the box the keyboard but a click (near its corner), and a
+# loaded program takes its time to follow it: the keys are sent once the box has the focus, else they
+# go to the window below and are lost. The answer is made again (up to three times) only while the
+# box is still there 30 s later.
 close_answering() {
-  local box="" geometry bx by
+  local box="" geometry bx by try
   timeout -k 5 30 python3 "$here/close_window.py" "$win"
   wait_for 60 "the close asked no question" question_shown
   sleep 0.5
   shot "$2"
-  # Without a window manager nothing gives the box the keyboard but a click: near its corner.
-  geometry=$(xwininfo -id "$box") || fail "the question's window $box went before it was answered"
-  bx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
-  by=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
-  xdotool mousemove $((bx + 6)) $((by + 6)) click 1
-  sleep 0.3
-  case "$1" in
-    yes) xdotool key Return ;;
-    cancel) xdotool key Escape ;;
-    no)
-      xdotool key Tab
-      sleep 0.3
-      xdotool key space
-      ;;
-  esac
+  for try in 1 2 3; do
+    geometry=$(xwininfo -id "$box") || fail "the question's window $box went before it was answered"
+    bx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
+    by=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
+    xdotool mousemove $((bx + 6)) $((by + 6)) click 1
+    wait_for 30 "the question did not take the focus after a click on it" box_has_focus
+    case "$1" in
+      yes) xdotool key Return ;;
+      cancel) xdotool key Escape ;;
+      no)
+        xdotool key Tab
+        sleep 0.3
+        xdotool key space
+        ;;
+    esac
+    poll 30 question_gone && return 0
+    echo "note: the question is still there 30 s after the answer '$1' (try $try)" >&2
+  done
+  fail "the question stayed after three answers '$1'"
 }
 
 # Edited and saved with the save button: the file holds the edits. The changed flag stays after a save

@@ -11,7 +11,7 @@
 
 # The visible main window of process $pid, or nothing.
 main_window() {
-  xdotool search --onlyvisible --pid "$pid" --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true
+  xdotool search --all --onlyvisible --pid "$pid" --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true
 }
 launch() {
   local try status
