@@ -1,8 +1,11 @@
 # Sourced by the end-to-end scripts, after bounded.sh: the X clipboard as the program's answer.
 #
-#   clipboard              prints the clipboard's text; fails when its owner did not answer in 10 s
-#                          (xclip -o asks the owner and, unbounded, waits for ever on one that does not
-#                          answer)
+#   clipboard              prints the clipboard's text; fails when its owner did not answer in 5 s.
+#                          xclip -o asks the owner and, unbounded, waits for ever on one that does not
+#                          answer: Wine's clipboard manager, the owner after the Windows program has
+#                          copied, now and then leaves a request unanswered until another X event
+#                          reaches it (seen under load: a read that waited minutes was answered at
+#                          once when a second read came). A read that is made again wakes it.
 #   copied_at X Y          right-clicks the screen point X Y and prints what the program then put on the
 #                          clipboard. The clipboard first holds a text of no cell; the program handles
 #                          its events in order, so the answer also tells that everything sent before has
@@ -16,9 +19,9 @@ copy_retry=${copy_retry:-0}
 
 clipboard() {
   local status=0
-  timeout -k 2 10 xclip -o -selection clipboard 2>/dev/null || status=$?
+  timeout -k 2 5 xclip -o -selection clipboard 2>/dev/null || status=$?
   if [ "$status" = 124 ] || [ "$status" = 137 ]; then
-    echo "note: the clipboard's owner did not answer within 10 s" >&2
+    echo "note: the clipboard's owner did not answer within 5 s" >&2
   fi
   return "$status"
 }
