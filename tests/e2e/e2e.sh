@@ -247,14 +247,23 @@ question_box() {
 }
 question_shown() { box=$(question_box) && [ -n "$box" ]; }
 question_gone() { [ -z "$(question_box)" ]; }
-box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$box" ]; }
+# The box has the keyboard: the X focus is on it (the Qt program sets it), or the focus follows the
+# pointer (Wine without a window manager leaves it so) and the pointer is over the box.
+box_has_focus() {
+  local focus WINDOW=""
+  focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  [ "$focus" = "$box" ] && return 0
+  [ "$focus" = 1 ] || return 1
+  eval "$(xdotool getmouselocation --shell 2>/dev/null | grep '^WINDOW=')"
+  [ "$WINDOW" = "$box" ]
+}
 # Asks the window to close, as a window manager's close button does, and answers the question with
 # keys: Return (Да, the default), Escape (Отмена), or Tab and space (Нет: the focus moves from Да to
 # it). The mnemonic Н works for the Qt box but not for Wine's, either alone or with Alt.
 # Without a window manager nothing gives the box the keyboard but a click (near its corner), and a
 # loaded program takes its time to follow it: the keys are sent once the box has the focus, else they
 # go to the window below and are lost. The answer is made again (up to three times) only while the
-# box is still there 30 s later.
+# box is still there 30 s later (a loaded Wine has been seen to drop a key sent to its box).
 close_answering() {
   local box="" geometry bx by try
   timeout -k 5 30 python3 "$here/close_window.py" "$win"
