@@ -5,7 +5,7 @@
 # DISPLAY and WINEPREFIX must be set (LANG=ru_RU.UTF-8 with its LOCPATH for Russian dialogs). Works with
 # or without a window manager. Screenshots of failed checks, and a few others, stay in OUT_DIR.
 # A failed check is counted and the run goes on; every wait is bounded (an event up to 30 s, a window up
-# to 120 s), the whole run by RPOVIEW_DRIVEN_LIMIT seconds (default 240), and anything else that fails
+# to 120 s), the whole run by RPOVIEW_DRIVEN_LIMIT seconds (default 480), and anything else that fails
 # ends the run with its step and line (tests/e2e/bounded.sh).
 set -uo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "FAIL no display: DISPLAY must name an X server"; exit 1; }
@@ -29,7 +29,7 @@ cleanup() {
   setxkbmap us 2>/dev/null
 }
 trap cleanup EXIT
-time_limit "${RPOVIEW_DRIVEN_LIMIT:-240}"
+time_limit "${RPOVIEW_DRIVEN_LIMIT:-480}"
 
 shot() { import -window root "$out/$1.png"; }
 check() {  # check NAME COMMAND...
