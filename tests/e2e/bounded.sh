@@ -48,7 +48,7 @@ fail() {
   echo "FAIL: $bounded_script: $bounded_step: $*" >&2
   if [ -n "${on_failure:-}" ]; then eval "$on_failure" || true; fi
   bounded_shot || true
-  : > "$bounded_failed"
+  if [ "$BASHPID" != "$$" ]; then : > "$bounded_failed"; fi
   exit 1
 }
 
@@ -67,7 +67,10 @@ bounded_on_error() {
   # In a subshell (a command substitution, a pipeline's part) the failure surfaces again in the main
   # shell, which reports it once.
   [ "$BASHPID" = "$$" ] || return 0
-  [ -e "$bounded_failed" ] && exit 1
+  if [ -e "$bounded_failed" ]; then
+    rm -f "$bounded_failed"
+    exit 1
+  fi
   # A bounded X tool's own return: name the tool (its note above gives the arguments).
   [ "$command" = 'return "$status"' ] && command=${FUNCNAME[1]}
   if [ "$status" = 124 ]; then
