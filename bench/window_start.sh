@@ -9,6 +9,7 @@
 # fails on a figure. Without DISPLAY it starts an Xvfb of its own.
 # The file is made once, with the benchmarks' name and seed, in RPOVIEW_BENCH_DIR (default: the
 # temporary folder), so rpoview-bench and this script share it.
+# Every wait is bounded (tests/e2e/bounded.sh): a window two minutes, a close 30 s, each X tool 30 s.
 set -euo pipefail
 [ "$#" -ge 2 ] || { echo "usage: $0 <make_sample> <program> [<program>...]" >&2; exit 2; }
 make_sample=$1
@@ -18,42 +19,45 @@ runs=${RPOVIEW_START_RUNS:-3}
 records=1000000
 here=$(cd "$(dirname "$0")" && pwd)
 close_window="$here/../tests/e2e/close_window.py"
+source "$here/../tests/e2e/bounded.sh"
 wine=${RPOVIEW_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 
 pid=""
 xvfb_pid=""
 cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  trap - ERR
+  set +e
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
+  step "an X server"
   number=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$number" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(cat "$number")"
+  poll 60 test -s "$number" || true
+  export DISPLAY=":$(head -n 1 "$number")"
   rm -f "$number"
-  [ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  [ "$DISPLAY" != ":" ] || fail "Xvfb did not start within 60 s"
 fi
 
 folder=${RPOVIEW_BENCH_DIR:-${TMPDIR:-/tmp}}
 file="$folder/rpoview-bench-$records.12F"
 if [ ! -s "$file" ]; then
-  echo "Generating $file ..."
+  step "generating $file"
   mkdir -p "$folder"
-  "$make_sample" "$file.part" "$records" 7
+  timeout -k 5 600 "$make_sample" "$file.part" "$records" 7
   mv "$file.part" "$file"
 fi
 echo "file: $file ($(($(stat -c %s "$file") / 1000000)) MB, $records records)"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-visible_window() { xdotool search --onlyvisible --name '^Просмотровщик файлов РПО' 2>/dev/null | head -n 1 || true; }
+# The visible main window of process $pid (not one an earlier run left), or nothing.
+visible_window() { xdotool search --all --onlyvisible --pid "$pid" --name '^Просмотровщик файлов РПО' 2>/dev/null | head -n 1 || true; }
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # One start: sets elapsed to the milliseconds until the window is visible, or to nothing when it did
 # not show within two minutes.
@@ -69,7 +73,8 @@ start_once() {
   started=$(now_ms)
   "${run[@]}" "$arg" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 1 12000); do
+  local end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
     win=$(visible_window)
     if [ -n "$win" ]; then
       elapsed=$(($(now_ms) - started))
@@ -80,13 +85,10 @@ start_once() {
   done
   if [ -n "$win" ]; then
     # Closed as a user closes it: nothing was edited, so the working copy goes and nothing is asked.
-    python3 "$close_window" "$win"
-    for _ in $(seq 1 300); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
+    timeout -k 5 30 python3 "$close_window" "$win" || true
+    poll 30 program_ended || echo "  note: the program did not end within 30 s of its close; killed"
   fi
-  kill "$pid" 2>/dev/null || true
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
 }
@@ -97,6 +99,7 @@ medians=()
 for program in "${programs[@]}"; do
   times=()
   for ((i = 1; i <= runs; ++i)); do
+    step "$program: run $i"
     start_once "$program"
     if [ -z "$elapsed" ]; then
       echo "  $program: run $i: no window within two minutes"

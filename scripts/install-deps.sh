@@ -22,9 +22,12 @@ packages=(
 )
 if [ "$want_windows" = 1 ]; then
   # locales: ru_RU for the Wine run; fonts-wine: Wine's Tahoma; the X tools drive the Windows window;
-  # curl, openssl: the Windows archiver for the tests is fetched and its digest checked
+  # npm, openssl: the Windows archiver for the tests is fetched by its package name and its digest
+  # checked. An npm that is there already (another Node.js installation) is used as it is: Debian's
+  # would replace that Node.js.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 locales fonts-wine x11-utils x11-xkb-utils
-             curl ca-certificates openssl)
+             ca-certificates openssl)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()
@@ -38,5 +41,5 @@ fi
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"

@@ -10,6 +10,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# Bounded waits, and a failure outside the checks named with its line (tests/e2e/bounded.sh).
+source tests/e2e/bounded.sh
 
 if [ "$(id -u)" != 0 ]; then
   echo "test-package.sh installs and removes a package: run it as root" >&2
@@ -198,23 +200,20 @@ check "gio: a record file shows the type's icon" grep -q 'application-x-rpo-reco
 # --- A double click on a record file, in an X server of its own -------------------------------------
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+poll 60 test -s "$work/display" || true
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 [ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
-window_id() {
+window_shown() { id=$(xdotool search --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true) && [ -n "$id" ]; }
+window_id() {  # waits up to 60 s for the program's window
   local id=""
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --name "^Просмотровщик файлов РПО" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
+  poll 60 window_shown || return 1
+  echo "$id"
 }
-ended() {  # ended <pid>: waits up to 10 s for the program to end
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
+ended() {  # ended <pid>: waits up to 30 s for the program to end
+  local target=$1
+  poll 30 eval '! kill -0 "$target" 2>/dev/null'
 }
 shot="$top/build/package/screenshot.png"
 
@@ -248,11 +247,16 @@ close_record() {
   check "the working folder is gone" test "${#left[@]}" -eq 0
 }
 
+# The screen's colours, once the record rows are painted (up to 30 s): pale blue for R, pale green for E
+# and C.
+painted() {
+  import -window root "$shot" || return 1
+  histogram=$(timeout 60 convert "$shot" -format %c histogram:info:-) || return 1
+  grep -qi '#D7EBFF' <<< "$histogram" && grep -qi '#C3FFC3' <<< "$histogram"
+}
 if open_record "$records/DEMO.12F"; then
-  sleep 1
-  import -window root "$shot"
-  # The record rows are drawn in their colours: pale blue for R, pale green for E and C.
-  histogram=$(convert "$shot" -format %c histogram:info:-)
+  histogram=""
+  poll 30 painted || true
   check "the screenshot shows pale blue record rows (build/package/screenshot.png)" grep -qi '#D7EBFF' <<< "$histogram"
   check "the screenshot shows pale green record rows" grep -qi '#C3FFC3' <<< "$histogram"
   close_record

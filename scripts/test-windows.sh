@@ -5,33 +5,44 @@
 # build/windows/tests/winapp/driven), and rpoview.exe driven end to end by tests/e2e/e2e.sh with a real
 # 7-Zip beside it (screenshots in build/windows/tests/winapp/e2e-shots). Exits non-zero when a test fails.
 #   scripts/test-windows.sh [extra ctest arguments, e.g. -R platform]
+# Each step is named as it starts and every wait of its own is bounded; a failure names its step and line.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build="$root/build/windows"  # the windows preset's folder
+source "$root/tests/e2e/bounded.sh"
+
+step "build: windows"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 # The optimised program and the ZIP a Windows user gets: build/windows/rpoview-<version>-win64.zip.
+step "build: windows-release"
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release -j2
 
 # The archiver beside rpoview.exe: the program calls 7zg.exe in its own folder. The tests use the
 # console build of 7-Zip 21.07 for 64-bit Windows (7za.exe: the same command line, and no 7z.dll to go
-# with it) from the 7zip-bin package of the npm registry, fetched once into build/windows/tools and
-# used only when its SHA-512 is the one pinned here.
-archiver_url="https://registry.npmjs.org/7zip-bin/-/7zip-bin-5.2.0.tgz"
+# with it) from the npm package 7zip-bin 5.2.0, fetched once into build/windows/tools by npm itself
+# (the registry npm is configured for; its cache stays in the build folder) and used only when its
+# SHA-512 is the one pinned here.
+archiver_package="7zip-bin@5.2.0"
 archiver_sha512="ukTPVhqG4jNzMro2qA9HSCSSVJN3aN7tlb+hfqYCt3ER0yWroeA2VR38MNrOHLQ/cVj+DaIMad0kFCtWWowh/A=="
 provide_archiver() {
   local tools="$build/tools"
-  local tarball="$tools/${archiver_url##*/}"
+  local tarball="$tools/7zip-bin-5.2.0.tgz"
   local digest
   mkdir -p "$tools"
   if [[ ! -f "$tarball" ]]; then
-    echo "Fetching $archiver_url ..."
-    curl -fsSL --retry 3 -o "$tarball.part" "$archiver_url" || { rm -f "$tarball.part"; return 1; }
-    mv "$tarball.part" "$tarball"
+    command -v npm >/dev/null || { echo "error: npm is missing (scripts/install-deps.sh installs it)" >&2; return 1; }
+    echo "Fetching $archiver_package with npm ..."
+    rm -rf "$tools/pack"
+    mkdir -p "$tools/pack"
+    timeout -k 10 300 npm pack "$archiver_package" --pack-destination "$tools/pack" --cache "$tools/npm-cache" \
+      --ignore-scripts --silent >/dev/null || { echo "error: npm pack $archiver_package failed" >&2; return 1; }
+    mv "$tools/pack/7zip-bin-5.2.0.tgz" "$tarball"
+    rm -rf "$tools/pack"
   fi
   # The registry's integrity value: the SHA-512 digest in base64.
   digest=$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)
@@ -45,7 +56,8 @@ provide_archiver() {
   # The optimised program too, for the start comparison below (its ZIP is made from a folder of its own).
   if [[ -d "$root/build/windows-release/bin" ]]; then cp "$tools/7za.exe" "$root/build/windows-release/bin/7zg.exe"; fi
 }
-provide_archiver || { echo "error: no archiver for the Windows program's tests" >&2; exit 1; }
+step "the archiver for the tests"
+provide_archiver || fail "no archiver for the Windows program's tests"
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
@@ -55,15 +67,20 @@ wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 
 # The tests run on a Russian system (code page 1251). Wine takes it from the Unix locale, which must
 # exist so that file names keep their Cyrillic: one of the build's own, without touching the system's.
+step "the Russian locale"
 if [[ ! -f "$build/locale/ru_RU.UTF-8/LC_CTYPE" ]]; then
   mkdir -p "$build/locale"
-  localedef -i ru_RU -f UTF-8 "$build/locale/ru_RU.UTF-8"
+  timeout -k 10 300 localedef -i ru_RU -f UTF-8 "$build/locale/ru_RU.UTF-8"
 fi
 
+# The prefix is made once (about 7 s alone, minutes on a loaded machine); a prefix that an interrupted
+# run left half made (no system.reg yet) is made again.
+step "the Wine prefix"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "Making the Wine prefix $WINEPREFIX ..."
-  "$wine" wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
+  timeout -k 10 600 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
+  timeout -k 10 300 wineserver -w || true
+  [[ -f "$WINEPREFIX/system.reg" ]] || fail "wineboot -i made no prefix in $WINEPREFIX within its time"
 fi
 # Wine's own Tahoma, the window's font (Debian: fonts-wine). Without it Wine stands Liberation Sans in
 # for Tahoma, and Wine 8's text shaping crashes an EDIT control on some Cyrillic letters in that font.
@@ -77,24 +94,31 @@ done
 
 # An X server of our own for the window tests and the driven checks: CI has no display, and a
 # developer's display must not get windows, clicks and keyboard layouts thrown at it.
+step "an X server and the Wine server"
 xvfb_number="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_number" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  [[ -s "$xvfb_number" ]] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$xvfb_number")"
-rm -f "$xvfb_number"
-[[ "$DISPLAY" != ":" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+finish() {
+  trap - ERR
+  set +e
+  timeout -k 5 60 wineserver -k 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  rm -f "$xvfb_number"
+}
+trap finish EXIT
+poll 60 test -s "$xvfb_number" || fail "Xvfb did not start within 60 s"
+export DISPLAY=":$(head -n 1 "$xvfb_number")"
 
 # One Wine server for the whole run: each test program then starts in a fraction of a second. The
 # first program starts Wine's own services, which live as long as the server: start them here, away
 # from ctest's output pipes, which they would otherwise hold open.
-wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
-"$wine" wineboot </dev/null >/dev/null 2>&1 || true
+timeout -k 5 60 wineserver -p </dev/null >/dev/null 2>&1 || true  # fails when one runs already
+timeout -k 10 300 "$wine" wineboot </dev/null >/dev/null 2>&1 || echo "note: wineboot did not finish within 300 s" >&2
 
+# A Temp value that an end-to-end run killed at its time limit left changed is put back first.
+bash "$root/tests/e2e/wine_temp.sh" restore || fail "the prefix's Temp value cannot be put back"
+
+step "the tests under Wine"
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 
@@ -105,6 +129,7 @@ ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
 # 15 s more to generate the file where it is not kept: too long to add to every CI pass. It reports;
 # its figures fail nothing.
 if [[ "${RPOVIEW_START_BENCH:-0}" == 1 ]]; then
+  step "the window start on a million records"
   start_bench() {  # start_bench LINUX_BUILD WINDOWS_BUILD
     [[ -x "$1/bin/rpoview" && -x "$1/bench/make_sample" && -f "$2/bin/rpoview.exe" ]] || return 0
     echo

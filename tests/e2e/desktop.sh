@@ -1,74 +1,83 @@
 #!/usr/bin/env bash
 # The real program on a desktop with a reparenting window manager (openbox), in a real X server (run
-# it under xvfb-run):  desktop.sh <rpoview binary> <version>
+# it under tests/e2e/on_xvfb.sh):  desktop.sh <rpoview binary> <version>
 # Checks the window's outer size and place against the placement rule worked out here, the narrowest
 # window, arguments that look like toolkit options, and editing inside a value.
+# Every wait is bounded, the whole run by RPOVIEW_E2E_LIMIT seconds (default 240); a failure names its
+# step, and its screenshot gets a new temporary name.
 set -euo pipefail
 program=$1
 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bounded.sh"
+source "$here/launch.sh"
+time_limit "${RPOVIEW_E2E_LIMIT:-240}"
 
 work=$(mktemp -d)
-pids=()
+openbox_pid=""
+pid=""
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  trap - ERR
+  set +e
+  bounded_stop
+  stop_program
+  if [ -n "$openbox_pid" ]; then kill "$openbox_pid" 2>/dev/null; wait "$openbox_pid" 2>/dev/null; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" /tmp/rpoview-desktop-failure.png &&
-    echo "screenshot: /tmp/rpoview-desktop-failure.png" >&2
-  exit 1
-}
-
 mkdir -p "$work/files" "$work/temp" "$work/data"
 export TMPDIR="$work/temp" XDG_DATA_HOME="$work/data"
 
+step "the window manager"
 openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+openbox_pid=$!
+openbox_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_for 60 "openbox did not start" openbox_ready
 supported=$(xprop -root _NET_SUPPORTED)
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }')
 
-# Starts the program in the folder of the files and waits for its visible main window.
+# Starts the program in the folder of the files and waits for its visible main window, framed by the
+# window manager.
 launch_err="$work/stderr"
-source "$(dirname "$0")/launch.sh"
+framed() { xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; }
 start() {
   launch env --chdir="$work/files" "$program" "$@" || fail "no window for: $*"
-  pids+=("$pid")
-  sleep 0.5  # let the window manager settle the frame
+  wait_for 60 "the window manager did not frame the window for: $*" framed
 }
-stop() {
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+stop() { stop_program; }
 
-# The frame (left right top bottom) and the client area (x y width height) of window $win.
+# The frame (left right top bottom) and the client area (x y width height) of window $win, and the
+# outer window's place and size. Returns 1, with the reason in mismatch, while the window manager has
+# not yet wrapped the client in its frame (a loaded machine takes a while).
 measure() {
-  read -r fl fr ft fb < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print "cx=" $4 } /Absolute upper-left Y/ { print "cy=" $4 }
-                                     /^  Width:/ { print "cw=" $2 } /^  Height:/ { print "ch=" $2 }')"
+  local extents geometry w=$win parent root
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS) || { mismatch="no frame extents"; return 1; }
+  read -r fl fr ft fb < <(sed 's/.*= //; s/,//g' <<<"$extents")
+  geometry=$(xwininfo -id "$win") || { mismatch="the window is gone"; return 1; }
+  eval "$(awk '/Absolute upper-left X/ { print "cx=" $4 } /Absolute upper-left Y/ { print "cy=" $4 }
+               /^  Width:/ { print "cw=" $2 } /^  Height:/ { print "ch=" $2 }' <<<"$geometry")"
   # The outer window: the client's ancestor just below the root; its size must agree with the extents.
-  local w=$win parent root
   while :; do
-    parent=$(xwininfo -children -id "$w" | awk '/Parent window id/ { print $4 }')
-    root=$(xwininfo -children -id "$w" | awk '/Root window id/ { print $4 }')
+    geometry=$(xwininfo -children -id "$w") || { mismatch="the window is gone"; return 1; }
+    parent=$(awk '/Parent window id/ { print $4 }' <<<"$geometry")
+    root=$(awk '/Root window id/ { print $4 }' <<<"$geometry")
     [ "$parent" = "$root" ] && break
     w=$parent
   done
-  eval "$(xwininfo -id "$w" | awk '/Absolute upper-left X/ { print "ox=" $4 } /Absolute upper-left Y/ { print "oy=" $4 }
-                                   /^  Width:/ { print "ow=" $2 } /^  Height:/ { print "oh=" $2 }
-                                   /Border width/ { print "ob=" $3 }')"
+  geometry=$(xwininfo -id "$w") || { mismatch="the frame window is gone"; return 1; }
+  eval "$(awk '/Absolute upper-left X/ { print "ox=" $4 } /Absolute upper-left Y/ { print "oy=" $4 }
+               /^  Width:/ { print "ow=" $2 } /^  Height:/ { print "oh=" $2 }
+               /Border width/ { print "ob=" $3 }' <<<"$geometry")"
   ox=$((ox - ob)); oy=$((oy - ob)); ow=$((ow + 2 * ob)); oh=$((oh + 2 * ob))
-  [ "$ox" -eq $((cx - fl)) ] && [ "$oy" -eq $((cy - ft)) ] && [ "$ow" -eq $((cw + fl + fr)) ] &&
-    [ "$oh" -eq $((ch + ft + fb)) ] || fail "frame window $ox,$oy ${ow}x$oh does not wrap the client $cx,$cy ${cw}x$ch with $fl $fr $ft $fb"
+  if ! { [ "$ox" -eq $((cx - fl)) ] && [ "$oy" -eq $((cy - ft)) ] && [ "$ow" -eq $((cw + fl + fr)) ] &&
+         [ "$oh" -eq $((ch + ft + fb)) ]; }; then
+    mismatch="frame window $ox,$oy ${ow}x$oh does not wrap the client $cx,$cy ${cw}x$ch with $fl $fr $ft $fb"
+    return 1
+  fi
 }
+measured() { measure || fail "$mismatch"; }
 
 # The placement rule, worked out here: the columns' widths plus one each, plus 15; at least the top
 # bar (345 client pixels) with the frame; at most the screen; centred; Top from the outer height.
@@ -82,14 +91,25 @@ expect_placement() {
   ex=$((screen_w / 2 - ew / 2))
   ey=$(awk -v h="$screen_h" -v oh="$eh" 'BEGIN { printf "%d", int(h / 2) - oh / 1.5 }')
 }
-check_placement() {
-  local what=$1
-  shift
-  measure
+# The window where the rule puts it, or the reason in mismatch.
+placed() {
+  measure || return 1
   expect_placement "$@"
-  [ "$fl$fr$ft$fb" != "0000" ] || fail "$what: the window has no frame"
-  [ "$ow $oh $ox $oy" = "$ew $eh $ex $ey" ] || fail "$what: outer ${ow}x$oh at ($ox, $oy), expected ${ew}x$eh at ($ex, $ey)"
-  [ "$ch" -eq 405 ] || fail "$what: client height $ch"
+  if [ "$fl$fr$ft$fb" = "0000" ]; then mismatch="the window has no frame"; return 1; fi
+  if [ "$ow $oh $ox $oy" != "$ew $eh $ex $ey" ]; then
+    mismatch="outer ${ow}x$oh at ($ox, $oy), expected ${ew}x$eh at ($ex, $ey)"
+    return 1
+  fi
+  if [ "$ch" -ne 405 ]; then mismatch="client height $ch"; return 1; fi
+}
+# Waits up to 30 s for the window to be where the rule puts it (the window manager and a window placed
+# again once shown take their time on a loaded machine), then requires it to stay there.
+check_placement() {
+  local what=$1 mismatch=""
+  shift
+  poll 30 placed "$@" || fail "$what: $mismatch"
+  sleep 0.5
+  placed "$@" || fail "$what: it moved after it was placed: $mismatch"
   echo "ok: $what: outer ${ow}x$oh at ($ox, $oy), frame $fl $fr $ft $fb"
 }
 
@@ -100,6 +120,7 @@ printf 'a|b|c\r\n%s|1234567890|12345\r\n' "$x40" > "$work/files/W.12F"          
 printf 'a|b|c\r\n%s|%s|12\r\n' "$x200" "$x200" > "$work/files/WIDE.12F"           # 1600 1600 15
 printf 'header\r\n' > "$work/files/H.12F"                                          # 10
 
+step "the placement"
 start W.12F
 check_placement "columns that fit" 320 80 30
 stop
@@ -109,15 +130,22 @@ check_placement "columns wider than the screen" 1600 1600 15
 stop
 start H.12F
 check_placement "a header-only file" 10
-# The user cannot make it narrower than its top bar either.
+# The user cannot make it narrower than its top bar either. It is widened first, so that the narrowing
+# is seen to be handled: the width then changes.
+step "the narrowest window"
+client_width_is() { measure && [ "$cw" -eq "$1" ]; }
+xdotool windowsize "$win" 600 300
+wait_for 30 "resized to 600 pixels, the client area did not follow" client_width_is 600
 xdotool windowsize "$win" 120 300
+poll 30 eval '! client_width_is 600' || fail "resized to 120 pixels, the client area stays 600 wide"
 sleep 0.5
-measure
+measured
 [ "$cw" -eq 345 ] || fail "resized to 120 pixels, the client area is $cw wide"
 echo "ok: the narrowest window keeps 345 client pixels"
 stop
 
 # A window manager that does not offer the frame request: the window is placed again once shown.
+step "the placement without the frame request"
 without=$(echo "$supported" | sed 's/^[^=]*= //; s/ //g; s/,_NET_REQUEST_FRAME_EXTENTS//; s/^_NET_REQUEST_FRAME_EXTENTS,//')
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$without"
 xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS && fail "could not withdraw the frame request"
@@ -127,7 +155,10 @@ stop
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$(echo "$supported" | sed 's/^[^=]*= //; s/ //g')"
 
 # Arguments that the toolkit would take for its own options belong to the path.
-printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/a -reverse b.12F"
+step "arguments that look like the toolkit's options"
+# The first is as wide as W.12F, wider than the narrowest window: its left half and its mirror image
+# differ where the layout is looked at.
+printf 'a|b|c\r\n%s|1234567890|12345\r\n' "$x40" > "$work/files/a -reverse b.12F"
 printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/-platform offscreen q.12F"
 printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/-style s.12F"
 for args in "a -reverse b.12F" "-platform offscreen q.12F" "-style s.12F"; do
@@ -136,10 +167,17 @@ for args in "a -reverse b.12F" "-platform offscreen q.12F" "-style s.12F"; do
   title=$(xdotool getwindowname "$win")
   [ "$title" = "Просмотровщик файлов РПО $version $args" ] || fail "caption '$title' for the arguments '$args'"
   if [ "$args" = "a -reverse b.12F" ]; then
-    # Not mirrored: the search box (client x 98 to 244) is white, the place a mirrored one would take is not.
-    import -window "$win" "$work/window.png"
-    left=$(convert "$work/window.png" -format '%[hex:u.p{170,10}]' info:)
-    mirrored=$(convert "$work/window.png" -format "%[hex:u.p{$((cw - 170)),10}]" info:)
+    # Not mirrored: the search box (client x 98 to 244) is white, the place a mirrored one would take is
+    # not. Looked at until the window has been painted, up to 30 s.
+    measured
+    search_box_left() {
+      import -window "$win" "$work/window.png" || return 1
+      left=$(timeout 30 convert "$work/window.png" -format '%[hex:u.p{170,10}]' info:) || return 1
+      mirrored=$(timeout 30 convert "$work/window.png" -format "%[hex:u.p{$((cw - 170)),10}]" info:) || return 1
+      [ "$left" = FFFFFF ]
+    }
+    left="" mirrored=""
+    poll 30 search_box_left || true
     [ "$left" = FFFFFF ] && [ "$mirrored" != FFFFFF ] || fail "the layout looks mirrored ($left, $mirrored)"
   fi
   echo "ok: '$args' opens the file of that name"
@@ -147,6 +185,7 @@ for args in "a -reverse b.12F" "-platform offscreen q.12F" "-style s.12F"; do
 done
 
 # A file name that is not UTF-8 (Windows-1251 bytes) reaches the system unchanged.
+step "a file named in Windows-1251"
 name=$(printf '\xcf\xf0\xe8\xec\xe5\xf0.12F')
 printf 'a|b|c\r\n1|2|3\r\n' > "$work/files/$name"
 start "$name"
@@ -154,11 +193,13 @@ ls "$TMPDIR"/Tmp*/"$name" > /dev/null 2>&1 || fail "no working copy of the file 
 echo "ok: a file named in Windows-1251 opens"
 stop
 
-# Correcting one character inside a value: End, Left five times, BackSpace, 8.
+# Correcting one character inside a value: End, Left five times, BackSpace, 8. The keys and the save
+# button's click are handled in order; the file is waited for.
+step "editing inside values"
 printf 'Дата|Вид|ШПИ\r\n18.07.2026|простое|RA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/files/E.12F"
 printf 'Дата|Вид|ШПИ\r\n18.08.2026|простое|XYZRA111\r\n' | iconv -f UTF-8 -t CP1251 > "$work/expected.12F"
 start E.12F
-measure
+poll 30 measure || fail "$mismatch"
 # The first record's date (client 40, 52, below the header row); the identifier two columns on.
 xdotool mousemove $((cx + 40)) $((cy + 52)) click 1
 sleep 0.2
@@ -167,8 +208,8 @@ sleep 0.2
 xdotool key Right Right F2 Home X Y Z Return
 sleep 0.3
 xdotool mousemove $((cx + 314)) $((cy + 10)) click 1  # the save button
-sleep 0.5
-cmp -s "$work/files/E.12F" "$work/expected.12F" ||
+saved_as_expected() { cmp -s "$work/files/E.12F" "$work/expected.12F"; }
+poll 60 saved_as_expected ||
   fail "the saved file holds '$(iconv -f CP1251 -t UTF-8 < "$work/files/E.12F" | tr -d '\r' | tail -n 1)'"
 echo "ok: characters corrected inside values are saved as typed"
 stop

@@ -3,14 +3,16 @@
 #   no_display.sh <rpoview binary>
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/bounded.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'bounded_stop; rm -rf "$work"' EXIT
 printf 'a|b\r\n1|2\r\n' > "$work/A.12F"
 mkdir "$work/temp"
 
 run() {
   local what=$1
   shift
+  step "$what"
   local status=0
   env "$@" TMPDIR="$work/temp" timeout 20 "$program" "$work/A.12F" > "$work/out" 2> "$work/err" || status=$?
   [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$status" -lt 128 ] || { echo "FAIL: $what: status $status" >&2; exit 1; }

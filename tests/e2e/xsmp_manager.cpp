@@ -10,10 +10,12 @@
 // What the client does is written to standard output, one event a line:
 //   registered | interact-request | interact-done cancel=<0|1> | save-yourself-done success=<0|1> |
 //   restart-hint <n> | shutdown-cancelled | die | closed | exited <status>
-// The manager ends when the program has ended, or after 120 seconds.
+// The manager ends when the program has ended, or after 300 seconds (a test's time limit is shorter),
+// when it kills the program. A TERM ends both as well.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +124,9 @@ Status NewClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* cal
   return 1;
 }
 
+volatile sig_atomic_t terminated = 0;
+void OnTerm(int) { terminated = 1; }
+
 // Only this user's own programs reach the local socket; the test needs no authentication.
 Bool AnyHost(char*) { return 1; }
 void IgnoreIoError(IceConn) {}
@@ -161,13 +166,20 @@ int main(int argc, char** argv) {
   setenv("SESSION_MANAGER", ids, 1);
   std::free(ids);
 
+  struct sigaction term = {};
+  term.sa_handler = OnTerm;
+  sigaction(SIGTERM, &term, nullptr);
+  // A client that closes its connection while the manager still writes (the Die and the shutdown
+  // negotiation race the program's exit) is an I/O error of that connection, not the manager's end.
+  signal(SIGPIPE, SIG_IGN);
+
   pid_t child = 0;
   if (posix_spawn(&child, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
     std::perror("posix_spawn");
     return 2;
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   bool inputOpen = true;
   std::string pending;
   for (;;) {
@@ -176,8 +188,11 @@ int main(int argc, char** argv) {
       Say("exited " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
       return 0;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
-      std::fprintf(stderr, "timed out\n");
+    // The program goes with its manager: a test that gave up leaves nothing running.
+    if (terminated != 0 || std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, terminated != 0 ? "terminated\n" : "timed out\n");
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
       return 1;
     }
     std::vector<pollfd> fds;

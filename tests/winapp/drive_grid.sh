@@ -4,10 +4,14 @@
 #   drive_grid.sh HOST_EXE OUT_DIR
 # DISPLAY and WINEPREFIX must be set (LANG=ru_RU.UTF-8 with its LOCPATH for Russian dialogs). Works with
 # or without a window manager. Screenshots of failed checks, and a few others, stay in OUT_DIR.
+# A failed check is counted and the run goes on; every wait is bounded (an event up to 30 s, a window up
+# to 120 s), the whole run by RPOVIEW_DRIVEN_LIMIT seconds (default 480), and anything else that fails
+# ends the run with its step and line (tests/e2e/bounded.sh).
 set -uo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "FAIL no display: DISPLAY must name an X server"; exit 1; }
 host=$1
 out=$2
+source "$(dirname "$0")/../e2e/bounded.sh"
 wine=${RPOVIEW_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 mkdir -p "$out"
@@ -15,6 +19,17 @@ rm -f "$out"/*.png "$out"/*.txt
 passed=0
 failed=0
 pid=
+log=
+failure_shot="$out/failure.png"
+cleanup() {
+  trap - ERR
+  set +e
+  bounded_stop
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+  setxkbmap us 2>/dev/null
+}
+trap cleanup EXIT
+time_limit "${RPOVIEW_DRIVEN_LIMIT:-480}"
 
 shot() { import -window root "$out/$1.png"; }
 check() {  # check NAME COMMAND...
@@ -31,19 +46,14 @@ check() {  # check NAME COMMAND...
   fi
 }
 pos=0  # events are matched in order: a match moves past its line
-waitlog() {  # waits up to 5 s for a line after the last match that holds $1 whole
-  for _ in $(seq 1 50); do
-    local n
-    n=$(tail -n +$((pos + 1)) "$log" 2>/dev/null | grep -n -x -F -- "$1" | head -n 1 | cut -d: -f1)
-    if [ -n "$n" ]; then
-      pos=$((pos + n))
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+logged_after_pos() {
+  local n
+  n=$(tail -n +$((pos + 1)) "$log" 2>/dev/null | grep -n -x -F -- "$1" | head -n 1 | cut -d: -f1) || true
+  [ -n "$n" ] || return 1
+  pos=$((pos + n))
 }
-lastlog() { grep -F -- "$1" "$log" | tail -n 1; }
+waitlog() { poll 30 logged_after_pos "$1"; }  # waits up to 30 s for a line after the last match that holds $1 whole
+lastlog() { { grep -F -- "$1" "$log" || true; } | tail -n 1; }
 # xdotool types a character reliably only when its keysym is in the active X layout (FACTS.md), so the
 # layout follows the script of what is typed.
 kbd() {
@@ -57,7 +67,13 @@ click() {  # click X Y [BUTTON]: screen coordinates
 
 # Starts the host with the given arguments and a fresh log; sets win, ox, oy (the client's origin on
 # the screen) and spans (the column widths with their grid line).
+# The host's window (of this process only: not one an earlier run left), once it logged that it is ready.
+host_ready() {
+  win=$(xdotool search --all --pid "$pid" --name '^rpoview grid host$' 2>/dev/null | head -n 1) || true
+  [ -n "$win" ] && grep -q '^ready' "$log" 2>/dev/null
+}
 start_host() {
+  step "the host: $*"
   log="$out/events-$1.txt"
   shift
   rm -f "$log"
@@ -65,13 +81,8 @@ start_host() {
   "$wine" "$host" --log "Z:${log//\//\\}" "$@" >>"$out/wine.txt" 2>&1 &
   pid=$!
   win=
-  for _ in $(seq 1 300); do
-    win=$(xdotool search --name '^rpoview grid host$' 2>/dev/null | head -n 1)
-    [ -n "$win" ] && grep -q '^ready' "$log" 2>/dev/null && break
-    sleep 0.1
-  done
-  if [ -z "$win" ]; then
-    echo "FAIL the host's window did not appear"
+  if ! poll 120 host_ready; then
+    echo "FAIL the host's window did not appear and log that it is ready within 120 s"
     failed=$((failed + 1))
     return 1
   fi
@@ -81,11 +92,16 @@ start_host() {
   click $((ox + 5)) $((oy + 5))
   sleep 0.3
 }
+host_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# Waits up to 30 s for the host to end by itself, then ends it.
+end_host() {
+  poll 30 host_ended || kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
 stop_host() {
   xdotool key alt+F4
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  end_host
 }
 
 # Geometry at 96 dpi: the grid below a top strip of 22 pixels, rows of 18 pixels and a grid line.
@@ -167,8 +183,8 @@ check "a right-click on a header cell names it" waitlog "context col=1 row=0"
 xdotool key Down
 check "Down moves one row" waitlog "current col=0 row=3"
 xdotool key Next
-sleep 0.3
-moved=$(lastlog "current col=0 row=" | sed 's/.*row=//')
+paged() { moved=$(lastlog "current col=0 row=" | sed 's/.*row=//') && [ "${moved:-0}" -gt 10 ]; }
+poll 30 paged || true
 check "PgDn moves a page (to row $moved)" test "${moved:-0}" -gt 10
 xdotool key ctrl+End
 check "Ctrl+End goes to the last record" waitlog "current col=3 row=1000000"
@@ -188,8 +204,8 @@ xdotool mousemove "$bar_x" $((oy + top_strip + 22)) mousedown 1
 sleep 0.2
 xdotool mousemove "$bar_x" $((oy + top_strip + (height - top_strip) / 4)) sleep 0.2 \
   mousemove "$bar_x" $((oy + top_strip + (height - top_strip) / 2)) sleep 0.3 mouseup 1
-sleep 0.5
-top=$(lastlog "top row=" | sed 's/.*row=//')
+scrolled() { top=$(lastlog "top row=" | sed 's/.*row=//') && [ "${top:-0}" -gt 65535 ]; }
+poll 30 scrolled || true
 check "a thumb drag reaches row $top, beyond 65,535" test "${top:-0}" -gt 65535
 shot 06-thumb-middle
 
@@ -199,7 +215,9 @@ xdotool mousemove "$border" $((oy + top_strip + 9)) mousedown 1 sleep 0.2 \
   mousemove $((border + 20)) $((oy + top_strip + 9)) sleep 0.2 mousemove $((border + 40)) $((oy + top_strip + 9)) \
   sleep 0.2 mouseup 1
 check "dragging a header border sizes the column" waitlog "span col=1 width=$((spans[1] + 40))"
-sleep 0.3
+# A key after the drag, once handled, tells that the drag's own events have all been handled too.
+xdotool key Down
+check "a key after the drag is handled" waitlog "current col=0 row=2"
 check "... and is no header click" test "$(grep -c '^header-click' "$log")" = 1
 shot 07-resized
 # The save button, enabled by the edits, and its hint.
@@ -210,33 +228,31 @@ stop_host
 
 echo "== dialogs"
 dialog() {  # dialog PROBE KEY EXPECTED [SHOT]: shows a dialog alone, answers it with a key
-  start_probe "$1" || return
+  start_probe "$1" || return 0
   [ -n "${4:-}" ] && shot "$4"
   xdotool key "$2"
   check "$1 answered with $2: $3" waitlog "$3"
   finish_probe
 }
-finish_probe() {
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+finish_probe() { end_host; }
+probe_shown() {
+  box=$(xdotool search --all --pid "$pid" --name "$probe_title" 2>/dev/null | tail -n 1) || true
+  [ -n "$box" ]
 }
 start_probe() {
+  step "the $1 dialog"
   log="$out/events-$1.txt"
   rm -f "$log"
   pos=0
   "$wine" "$host" --log "Z:${log//\//\\}" --probe "$@" >>"$out/wine.txt" 2>&1 &
   pid=$!
   local box=
-  for _ in $(seq 1 100); do
-    box=$(xdotool search --name "$probe_title" 2>/dev/null | tail -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  if [ -z "$box" ]; then
-    echo "FAIL the $1 dialog did not appear"
+  if ! poll 120 probe_shown; then
+    echo "FAIL the $1 dialog did not appear within 120 s"
     failed=$((failed + 1))
-    kill "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
     return 1
   fi
   sleep 0.5
@@ -259,4 +275,4 @@ check "Cancel on the wait notice ends the wait, the owner disabled meanwhile" \
 finish_probe
 
 echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+exit $((failed > 0))
