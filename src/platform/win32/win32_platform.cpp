@@ -437,20 +437,22 @@ class Win32Platform final : public Platform {
   void DecodeAnsi(std::string_view bytes, Text& out) override { DecodeCodePage(CP_ACP, 0, bytes, out); }
 
   void EncodeAnsi(TextView text, std::string& out) override {
-    // UTF-8 as the system code page takes no default character and needs none.
-    const bool utf8 = ::GetACP() == CP_UTF8;
-    while (!text.empty()) {
-      size_t n = std::min(text.size(), kMaxChunk);
-      if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
-      const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-      const int needed =
-          ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0, utf8 ? nullptr : "?", nullptr);
-      const size_t start = out.size();
-      out.resize(start + static_cast<size_t>(needed));
-      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), out.data() + start, needed, utf8 ? nullptr : "?",
-                            nullptr);
-      text.remove_prefix(n);
+    // UTF-8 as the system code page takes no default character and needs none: it holds every one.
+    if (::GetACP() == CP_UTF8) {
+      EncodeRun(CP_UTF8, 0, text, out);
+      return;
     }
+    // A character the code page cannot hold is "?", never a look-alike ("ü" is no "u"), and one outside
+    // the Basic Multilingual Plane (a surrogate pair) is one "?": the same bytes as on any other system.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] < 0xD800 || text[i] > 0xDFFF) continue;
+      EncodeRun(CP_ACP, WC_NO_BEST_FIT_CHARS, text.substr(start, i - start), out);
+      out += '?';
+      if (text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+      start = i + 1;
+    }
+    EncodeRun(CP_ACP, WC_NO_BEST_FIT_CHARS, text.substr(start), out);
   }
 
   bool DecodeUtf8(std::string_view bytes, Text& out) override {
@@ -473,6 +475,22 @@ class Win32Platform final : public Platform {
   }
 
  private:
+  // Appends the encoded text (no surrogates in it but for UTF-8), in pieces of the size the system takes.
+  static void EncodeRun(UINT codePage, DWORD flags, TextView text, std::string& out) {
+    const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
+    while (!text.empty()) {
+      size_t n = std::min(text.size(), kMaxChunk);
+      if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
+      const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+      const int needed =
+          ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(n), nullptr, 0, fallback, nullptr);
+      const size_t start = out.size();
+      out.resize(start + static_cast<size_t>(needed));
+      ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(n), out.data() + start, needed, fallback, nullptr);
+      text.remove_prefix(n);
+    }
+  }
+
   // Appends the decoded bytes; false when the system rejects them.
   static bool DecodeCodePage(UINT codePage, DWORD flags, std::string_view bytes, Text& out) {
     while (!bytes.empty()) {
