@@ -5,6 +5,7 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <aclapi.h>
 // clang-format on
 
 #undef CopyFile
