@@ -24,8 +24,8 @@ const std::string kVictim = "someone else's private file\r\n";
 // What another program did to the source after the open.
 struct Change {
   const char* name;
-  // Changes the file at `source`; `scratch` is a folder to work in.
-  std::function<void(const fs::path& source, const fs::path& scratch)> make;
+  // Changes the file at `source`; `scratch` is a folder to work in. False where this system cannot.
+  std::function<bool(const fs::path& source, const fs::path& scratch)> make;
   bool removed = false;
   bool linked = false;  // the source is a link to `scratch`/victim now
 };
@@ -37,22 +37,29 @@ const Change kChanges[] = {
      [](const fs::path& source, const fs::path&) {
        WaitATick();
        TempDir::WriteAt(source, kTheirs);
+       return true;
      }},
     {"OnlyItsTimeChanged",
      [](const fs::path& source, const fs::path&) {
        fs::last_write_time(source, fs::last_write_time(source) - std::chrono::hours(1));
+       return true;
      }},
     {"ReplacedByRename",
      [](const fs::path& source, const fs::path& scratch) {
        TempDir::WriteAt(scratch / "theirs", kTheirs);
        fs::rename(scratch / "theirs", source);
+       return true;
      }},
-    {"Removed", [](const fs::path& source, const fs::path&) { fs::remove(source); }, true},
+    {"Removed", [](const fs::path& source, const fs::path&) { return fs::remove(source); }, true},
     {"ReplacedByALinkToAnotherFile",
      [](const fs::path& source, const fs::path& scratch) {
        TempDir::WriteAt(scratch / "victim", kVictim);
-       fs::remove(source);
-       fs::create_symlink(scratch / "victim", source);
+       // Wine makes no links.
+       std::error_code error;
+       fs::create_symlink(scratch / "victim", scratch / "link", error);
+       if (error) return false;
+       fs::rename(scratch / "link", source);
+       return true;
      },
      false, true},
 };
@@ -96,7 +103,7 @@ TEST_P(ChangedOutside, IsReplacedOnlyAfterYes) {
   }
   fs::create_directories(Scratch());
   table.SetCell(2, 2, u"Ж");
-  change().make(Source(), Scratch());
+  if (!change().make(Source(), Scratch())) GTEST_SKIP() << "no links on this system";
   // What the other program left, byte for byte.
   const std::optional<std::string> theirs =
       change().linked || change().removed ? std::nullopt : std::optional(ReadBytes(Source()));
