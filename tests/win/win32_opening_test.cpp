@@ -126,7 +126,8 @@ TEST_F(Win32Opening, AnEncryptedArchiveFailsAtOnceWithTheRealArchiver) {
   // A run that waited would be cancelled at the notice, so that the test fails instead of hanging.
   user.cancelWaits = true;
   // As from the window: no console of ours for the archiver to read a password from; it gets one of its
-  // own, hidden, whose prompt nobody would ever answer.
+  // own, hidden, whose prompt nobody would ever answer. (Wine gives it such a console only where it has
+  // a display, as scripts/test-windows.sh provides; without one the prompt reads nothing and fails.)
   ::FreeConsole();
 
   EXPECT_EQ(Open(milliseconds(30000)), OpenOutcome::EndProgram);
