@@ -195,6 +195,46 @@ TEST_F(Win32Files, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {
   EXPECT_EQ(ReadAll(other), "old content, longer than the new one");
 }
 
+// The access list of the file, as text ("D:P(A;;FA;;;WD)..."); empty when it cannot be read.
+Text AccessListOf(const Text& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL list = nullptr;
+  if (::GetNamedSecurityInfoW(Wide(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                              &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  wchar_t* text = nullptr;
+  Text result;
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+    result = FromWide(text);
+    ::LocalFree(text);
+  }
+  ::LocalFree(descriptor);
+  return result;
+}
+
+TEST_F(Win32Files, ReplaceKeepsAnAccessListOfTheFilesOwn) {
+  const Text fresh = Under(dir, u"новый.12F");
+  const Text target = Under(dir, u"Источник.12F");
+  WriteBytes(fresh, "new");
+  WriteBytes(target, "old");
+  // Its own list, not its folder's: everyone may do anything, the users only read.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
+                                                                     &wanted, nullptr));
+  const bool set = ::SetFileSecurityW(Wide(target), DACL_SECURITY_INFORMATION, wanted);
+  ::LocalFree(wanted);
+  ASSERT_TRUE(set);
+  const Text before = AccessListOf(target);
+  ASSERT_NE(before, u"");
+  ASSERT_NE(before, AccessListOf(fresh)) << "the new file would have it anyway";
+
+  ASSERT_TRUE(platform->ReplaceFile(fresh, target));
+  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_EQ(AccessListOf(target), before);
+}
+
 TEST_F(Win32Files, TheNewFilesIdentityIsReturnedAndTellsItFromTheOld) {
   const Text fresh = Under(dir, u"новый.12F");
   const Text target = Under(dir, u"Источник.12F");

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <aclapi.h>
+#include <sddl.h>
 // clang-format on
 
 #undef CopyFile
