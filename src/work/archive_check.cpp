@@ -129,14 +129,14 @@ bool ArchiveHoldsDigest(Platform& platform, const Text& archive, const FileDiges
     directoryOffset = Le(r + 48, 8);
   }
   if (directoryOffset < tail->start) return false;
-  size_t at = static_cast<size_t>(directoryOffset - tail->start);
+  auto at = static_cast<size_t>(directoryOffset - tail->start);
   if (at > end || directorySize > end - at) return false;
   const size_t directoryEnd = at + static_cast<size_t>(directorySize);
 
   while (at + 46 <= directoryEnd) {
     const unsigned char* entry = data + at;
     if (Le(entry, 4) != 0x02014b50) return false;
-    const uint32_t crc = static_cast<uint32_t>(Le(entry + 16, 4));
+    const auto crc = static_cast<uint32_t>(Le(entry + 16, 4));
     uint64_t entrySize = Le(entry + 24, 4);
     const size_t nameLength = Le(entry + 28, 2);
     const size_t extraLength = Le(entry + 30, 2);

@@ -283,7 +283,12 @@ class PosixPlatform final : public Platform {
       const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
       if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
       target.resize(static_cast<size_t>(n));
-      file = target.front() == '/' ? target : file.substr(0, file.rfind('/') + 1) + target;
+      if (target.front() == '/') {
+        file = target;
+      } else {
+        file.resize(file.rfind('/') + 1);
+        file += target;
+      }
     }
     // The folder's own links and "." and ".." resolved too: the save goes to this folder by this name.
     const size_t slash = file.rfind('/');

@@ -174,12 +174,11 @@ bool TakeOverAttributes(int old, int fd) {
     if (std::find(oldNames->begin(), oldNames->end(), name) != oldNames->end()) continue;
     if (::fremovexattr(fd, name.c_str()) != 0 && MustKeep(name)) return false;
   }
-  for (const std::string& name : *oldNames) {
+  return std::all_of(oldNames->begin(), oldNames->end(), [&](const std::string& name) {
     const auto value = AttributeValue(old, name);
     const bool set = value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
-    if (!set && MustKeep(name)) return false;
-  }
-  return true;
+    return set || !MustKeep(name);
+  });
 }
 
 }  // namespace
