@@ -340,7 +340,7 @@ TEST_F(PackingFaults, TheRealArchiverKilledAtAnyMomentLeavesTheOldOrTheNewArchiv
     saving.SaveFile();
     for (int i = 0; i < 2000 && ReadBytes(pidFile).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % (whole.count() * 5 / 4 + 1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(whole.count() * 5 / 4 + 1)));
     ::kill(std::stoi(ReadBytes(pidFile)), SIGKILL);
     PollUntilPackingEnds();
 
