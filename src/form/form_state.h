@@ -11,7 +11,7 @@ namespace rpo {
 
 // The main window's own state that the start-up, the opening and the save share.
 struct FormState {
-  Text SourceFile;    // the path named on the command line, as named (the caption and messages show it)
+  Text SourceFile;  // the path named on the command line, as named (the caption and messages show it)
   // SourceFile as a full path with its links followed, once, at the open: the file copied at the open,
   // and the only place a save writes to (never through a link that appears there later).
   Text SourcePath;
