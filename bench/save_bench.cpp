@@ -49,6 +49,8 @@ void BM_SaveReplace(benchmark::State& state) {
   form.SourceFile = form.SourcePath = FromUtf8((folder / "DATA.12F").string());
   form.WorkDir = FromUtf8((folder / "work").string());
   form.WorkFile = FromUtf8((folder / "work" / "DATA.12F").string());
+  // The file as opened: the saves replace it without a question.
+  form.SourceIdentity = platform->IdentityOf(form.SourcePath);
   RecordTable table;
   table.Fill(ReadRecordFile(*platform, form.WorkFile));
   table.SetCell(2, 1, u"RA123456789RU");

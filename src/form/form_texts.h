@@ -52,6 +52,10 @@ inline constexpr char16_t kCloseCaption[] = u"Внемание!";
 inline Text NotSavedMessage(const Text& sourceFile, const Text& workDir) {
   return u"Не могу сохранить файл " + sourceFile + u" в " + workDir + u"\nOбратитесь к разработчику!";
 }
+// A save finds the source changed, replaced or removed since the open (or this run's last save).
+inline Text ChangedOutsideQuestion(const Text& sourceFile) {
+  return u"Файл " + sourceFile + u" был изменен другой программой после открытия.\nЗаменить его?";
+}
 inline Text NotPackedMessage(const Text& workFile, const Text& sourceFile) {
   return u"Не удалось упаковать файл " + workFile + u" в архив " + sourceFile + u". Изменения не сохранены.";
 }

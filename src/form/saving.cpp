@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/user_side.h"
 #include "table/table_writer.h"
+#include "work/archive_check.h"
 #include "work/working_folder.h"
 
 namespace rpo {
@@ -49,7 +50,10 @@ bool Saving::Save() {
   WriteTable(platform_, table_, state_.WorkFile);
 
   if (state_.IsArchive) {
-    packing_ = platform_.StartPacking(state_.ArchiverPath, state_.SourcePath, state_.WorkFile);
+    // Asked now, while the user is at it; looked at again when the packed copy is brought over.
+    if (!MayReplace()) return false;
+    packing_ = platform_.StartPacking(state_.ArchiverPath, state_.ArchiveCopy, state_.WorkFile);
+    stage_ = Stage::Packing;
     if (!packing_) {
       ReportFailedPacking();
       return false;
@@ -57,13 +61,29 @@ bool Saving::Save() {
     user_.SetSaveEnabled(false);
     return true;
   }
+  return Deliver(state_.WorkFile) == PackingEnd::Succeeded;
+}
 
-  // A crash in the middle leaves the old source or the new one, never a torn file.
-  if (!platform_.ReplaceFile(state_.WorkFile, state_.SourcePath)) {
-    user_.ShowMessage(NotSavedMessage(state_.SourceFile, state_.WorkDir));
-    return false;
-  }
+bool Saving::MayReplace() {
+  const FileIdentity now = platform_.IdentityOf(state_.SourcePath);
+  if (now == state_.SourceIdentity) return true;
+  const Text question = ChangedOutsideQuestion(platform_.ShownPath(state_.SourceFile));
+  if (user_.Ask(question, kCloseCaption, Buttons::YesNo) != Answer::Yes) return false;
+  // What is there now is what the user chose to replace.
+  state_.SourceIdentity = now;
   return true;
+}
+
+Saving::PackingEnd Saving::Deliver(const Text& file) {
+  if (!MayReplace()) return PackingEnd::Declined;
+  const std::optional<FileIdentity> saved = platform_.ReplaceFile(file, state_.SourcePath);
+  if (!saved) {
+    user_.ShowMessage(NotSavedMessage(platform_.ShownPath(state_.SourceFile), platform_.ShownPath(state_.WorkDir)));
+    return PackingEnd::Failed;
+  }
+  // The file is ours now: the next save asks nothing unless someone changes it again.
+  state_.SourceIdentity = *saved;
+  return PackingEnd::Succeeded;
 }
 
 bool Saving::FormCloseQuery() {
@@ -90,7 +110,7 @@ bool Saving::FormCloseQuery() {
     if (answer == Answer::Yes) {
       if (!saved) return false;
       const PackingEnd packed = FinishPacking();
-      if (packed == PackingEnd::Failed || packed == PackingEnd::StillRunning) return false;
+      if (packed != PackingEnd::None && packed != PackingEnd::Succeeded) return false;
     }
   }
 
@@ -99,27 +119,51 @@ bool Saving::FormCloseQuery() {
 }
 
 void Saving::PollPacking() {
-  if (busy_ || !packing_) return;
-  if (const std::optional<int> code = packing_->ExitCode()) Conclude(*code);
+  if (busy_ || !packing_ || !Advance()) return;
+  const BusyScope busy(busy_);
+  Conclude();
+}
+
+bool Saving::Advance() {
+  const std::optional<int> code = packing_->ExitCode();
+  if (!code) return false;
+  if (stage_ != Stage::Packing || *code != 0) return true;
+  // The exit code alone does not tell: an archiver that was killed may report success.
+  std::unique_ptr<ChildProcess> test = platform_.StartTesting(state_.ArchiverPath, state_.ArchiveCopy);
+  if (!test) {
+    stage_ = Stage::TestNotStarted;
+    return true;
+  }
+  packing_ = std::move(test);
+  stage_ = Stage::Testing;
+  return false;
 }
 
 Saving::PackingEnd Saving::FinishPacking() {
   if (!packing_) return PackingEnd::None;
-  const bool ended = user_.WaitWithNotice(kPackingNotice, [this] { return packing_->ExitCode().has_value(); });
+  const bool ended = user_.WaitWithNotice(kPackingNotice, [this] { return Advance(); });
   if (!ended) return PackingEnd::StillRunning;
-  return Conclude(*packing_->ExitCode());
+  return Conclude();
 }
 
-Saving::PackingEnd Saving::Conclude(int exitCode) {
+Saving::PackingEnd Saving::Conclude() {
+  const bool tested = stage_ == Stage::Testing && packing_->ExitCode() == 0;
   packing_.reset();
-  if (exitCode == 0) return PackingEnd::Succeeded;
-  ReportFailedPacking();
-  return PackingEnd::Failed;
+  // The packed copy counts only when it holds the working copy's very bytes.
+  const std::optional<FileDigest> written = tested ? DigestOf(platform_, state_.WorkFile) : std::nullopt;
+  if (!written || !ArchiveHoldsDigest(platform_, state_.ArchiveCopy, *written)) {
+    ReportFailedPacking();
+    return PackingEnd::Failed;
+  }
+  const PackingEnd delivered = Deliver(state_.ArchiveCopy);
+  // Not in the source: the edits are still unsaved.
+  if (delivered != PackingEnd::Succeeded) user_.SetSaveEnabled(true);
+  return delivered;
 }
 
 void Saving::ReportFailedPacking() {
   user_.SetSaveEnabled(true);
-  user_.ShowMessage(NotPackedMessage(state_.WorkFile, state_.SourceFile));
+  user_.ShowMessage(NotPackedMessage(platform_.ShownPath(state_.WorkFile), platform_.ShownPath(state_.SourceFile)));
 }
 
 void Saving::RemoveWorkDir() {

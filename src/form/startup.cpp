@@ -21,7 +21,7 @@ StartupOutcome TakeRoad(const StartupServices& services, FormState& state, Recor
   const char16_t separator = platform.Separator();
   state.ArchiverPath = FolderPart(platform.ProgramPath(), TextView(&separator, 1)) + platform.ArchiverFileName();
   if (!platform.FileExists(state.ArchiverPath)) {
-    user.ShowMessage(ArchiverMissingMessage(state.ArchiverPath));
+    user.ShowMessage(ArchiverMissingMessage(platform.ShownPath(state.ArchiverPath)));
     return StartupOutcome::End;
   }
 
@@ -36,7 +36,7 @@ StartupOutcome TakeRoad(const StartupServices& services, FormState& state, Recor
     }
     return StartupOutcome::End;
   }
-  user.ShowMessage(SourceMissingMessage(state.SourceFile));
+  user.ShowMessage(SourceMissingMessage(platform.ShownPath(state.SourceFile)));
   return StartupOutcome::End;
 }
 
@@ -62,7 +62,7 @@ StartupResult RunStartup(const StartupServices& services, const std::vector<Text
     state.FileVersion = services.platform.FileVersion();
     Text shortPath = services.platform.ShortPath(state.SourceFile);
     if (shortPath.empty()) shortPath = state.SourceFile;
-    result.caption = Text(kDesignedCaption) + u" " + state.FileVersion + u" " + shortPath;
+    result.caption = Text(kDesignedCaption) + u" " + state.FileVersion + u" " + services.platform.ShownPath(shortPath);
 
     result.outcome = TakeRoad(services, state, table);
   } catch (const Exception& error) {

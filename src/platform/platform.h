@@ -44,6 +44,18 @@ class OwnershipLock {
   virtual ~OwnershipLock() = default;
 };
 
+// What a name holds, to tell whether it still holds the file it held: the same file (device and inode,
+// or volume and file index) with the same size and time of last change. A link is a file of its own
+// here, never the file it leads to.
+struct FileIdentity {
+  bool exists = false;  // false: nothing by that name
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the system's own units
+  bool operator==(const FileIdentity&) const = default;
+};
+
 enum class WaitResult { Ended, TimedOut };
 
 // What an existing path is to this instance as a folder of its own (Platform::ClaimDirectory).
@@ -82,15 +94,27 @@ class Platform {
   // Copies the regular file `from` over `to` (overwriting; `to` is never a link followed, and the copy
   // is readable by this user only); false on failure.
   virtual bool CopyFile(const Text& from, const Text& to) = 0;
-  // Replaces `target` with a copy of `replacement`. Where `target` is a link, the file it finally leads
-  // to is replaced and the link stays. A file with several hard links is written in place, so that every
-  // link sees the new content; otherwise a crash leaves the old or the new file whole (a temporary file
-  // in the target's folder, flushed, then renamed over the target; one left by a killed save is removed
-  // by the next). The target keeps its permissions (and owner and group where the system allows). False,
-  // with the target untouched, when it cannot be written: a read-only target, one this user may not
-  // write, a folder that cannot be written, anything but a regular file. (A write in place that fails
-  // part way, which its reserved room makes unlikely, leaves the file cut.)
-  virtual bool ReplaceFile(const Text& replacement, const Text& target) = 0;
+  // Copies as CopyFile does, but never through a link at the last step of `from` (the file a record file
+  // is opened from, whose links were followed once before). The identity of the file that was copied, as
+  // it was while it was read; nullopt on failure.
+  virtual std::optional<FileIdentity> TakeCopy(const Text& from, const Text& to) = 0;
+  // Puts a copy of `replacement` in place of the file named `target`, whose folder part leads to the
+  // folder it lies in; a link at `target` itself is replaced like any file, never followed. Whatever
+  // happens, even a kill, `target` is the old file or the new one, whole: a temporary file in the
+  // target's folder (gone with the process where the system can arrange it; else removed by the next
+  // save there), flushed, then renamed over the target. Another hard link of the old file keeps the old
+  // content. The new file takes the old one's permissions, access list and extended attributes (and its
+  // owner and group where the system allows); a new name gets what any new file gets. The identity of
+  // the new file; nullopt, with the target untouched, when it cannot be written: a read-only target, one
+  // this user may not write, a folder that cannot be written, anything but a regular file.
+  virtual std::optional<FileIdentity> ReplaceFile(const Text& replacement, const Text& target) = 0;
+  // What the name `path` holds now; a link is not followed.
+  virtual FileIdentity IdentityOf(const Text& path) = 0;
+  // The full path of the file that `path` finally leads to, every link on the way followed (the file
+  // itself need not exist); empty when it cannot be had.
+  virtual Text FinalPath(const Text& path) = 0;
+  // Makes a file or folder that this user owns readable by this user only; never through a link.
+  virtual void MakePrivate(const Text& path, bool isDirectory) = 0;
   virtual bool FileExists(const Text& path) = 0;       // an existing regular file (or a link to one)
   virtual bool DirectoryExists(const Text& path) = 0;  // an existing folder
   virtual bool CreateDirectory(const Text& path) = 0;  // one level, for this user only; false on failure
@@ -129,6 +153,8 @@ class Platform {
                                                        const Text& folder) = 0;
   // Starts the archiver hidden to pack `file` into `archive`; nullptr when it cannot start.
   virtual std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) = 0;
+  // Starts the archiver hidden to test `archive` (every entry read and checked); nullptr when it cannot start.
+  virtual std::unique_ptr<ChildProcess> StartTesting(const Text& archiver, const Text& archive) = 0;
 
   // --- Text ----------------------------------------------------------------------------------------
   // Decodes bytes of the ANSI code page, appending to `out`; every byte decodes.
@@ -140,11 +166,18 @@ class Platform {
   virtual bool DecodeUtf8(std::string_view bytes, Text& out) = 0;
   // Lowers each UTF-16 code unit by itself (the Unicode lower-case mapping); `out` holds text.size() units.
   virtual void Lower(TextView text, char16_t* out) = 0;
+  // A path as the user is shown it. Where names are bytes, those that are not UTF-8 (carried as
+  // U+DC80..U+DCFF, see system_path.h) are shown decoded in the ANSI code page; elsewhere the path itself.
+  virtual Text ShownPath(const Text& path) = 0;
 
   // --- The machine ---------------------------------------------------------------------------------
   // The machine's physical memory in bytes; 0 when it cannot be told.
   virtual uint64_t PhysicalMemory() = 0;
 };
+
+// What the archiver is given with every unpacking and test: a password that no archive has, so that an
+// encrypted entry fails at once instead of waiting on a hidden prompt.
+inline constexpr char16_t kNoPasswordSwitch[] = u"-prpoview-has-no-password";
 
 // The platform of the system the program was built for.
 std::unique_ptr<Platform> CreateSystemPlatform();

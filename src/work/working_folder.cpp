@@ -36,6 +36,17 @@ std::unique_ptr<OwnershipLock> SetUpWorkingFolder(Platform& platform, std::mt199
   throw Exception(WorkDirNotMadeMessage(workDir));
 }
 
+void MakeContentPrivate(Platform& platform, const Text& folder) {
+  const auto entries = platform.ListDirectory(folder);
+  if (!entries) return;
+  for (const DirEntry& entry : *entries) {
+    if (entry.isLink || entry.name == u"." || entry.name == u"..") continue;
+    const Text path = folder + platform.Separator() + entry.name;
+    platform.MakePrivate(path, entry.isDirectory);
+    if (entry.isDirectory) MakeContentPrivate(platform, path);
+  }
+}
+
 void RemoveWorkingFolder(Platform& platform, const Text& workDir, std::unique_ptr<OwnershipLock>& lock) {
   if (!workDir.empty()) DeleteFolder(platform, workDir);
   lock.reset();

@@ -19,6 +19,10 @@ namespace rpo {
 // user's file of that name is in the way) or no number can be had.
 std::unique_ptr<OwnershipLock> SetUpWorkingFolder(Platform& platform, std::mt19937& random, Text& workDir);
 
+// Makes everything below `folder` readable by this user only (what the archiver unpacks gets the modes
+// stored in the archive), never through a link.
+void MakeContentPrivate(Platform& platform, const Text& folder);
+
 // Removes the working folder with all it holds, then gives up its lock (the lock file goes with it).
 void RemoveWorkingFolder(Platform& platform, const Text& workDir, std::unique_ptr<OwnershipLock>& lock);
 

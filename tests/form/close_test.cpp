@@ -104,6 +104,27 @@ TEST_F(CloseFaults, ASourceThatCannotBeReplacedKeepsTheWindowAndTheEditedWorking
   EXPECT_TRUE(user.saveEnabled);
 }
 
+// Yes to the close, then No to replacing what another program left in the source: nothing is saved, and
+// the window stays with its edits, so that the next close asks again.
+TEST_F(CloseFaults, NoToReplacingAnotherProgramsChangeKeepsTheWindowAndItsEdits) {
+  OpenPlain(kRecords);
+  table.SetCell(2, 2, u"Ж");
+  std::filesystem::remove(NativePath(state.SourceFile));
+  user.answers = {Answer::Yes, Answer::No};
+
+  EXPECT_FALSE(saving.FormCloseQuery());
+
+  ASSERT_EQ(user.questions.size(), 2U);
+  EXPECT_EQ(user.questions[1].text,
+            u"Файл " + state.SourceFile + u" был изменен другой программой после открытия.\nЗаменить его?");
+  EXPECT_EQ(user.pauses, std::vector<milliseconds>{milliseconds(1000)});
+  EXPECT_FALSE(std::filesystem::exists(NativePath(state.SourceFile)));
+  EXPECT_EQ(ReadBytes(state.WorkFile), kEdited);
+  EXPECT_TRUE(std::filesystem::exists(NativePath(state.WorkDir)));
+  EXPECT_TRUE(user.saveEnabled);
+  EXPECT_TRUE(user.messages.empty());
+}
+
 TEST_F(CloseFaults, AWorkingFolderAlreadyGoneOrNeverMadeRemovesNothing) {
   for (const Text& workDir : {dir.Path("Tmp4711"), Text()}) {
     SCOPED_TRACE(workDir.empty() ? "never made" : "already gone");

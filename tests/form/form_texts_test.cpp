@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownText{"CloseCaption", kCloseCaption, u"Внемание!"},
         ShownText{"NotSaved", NotSavedMessage(u"DEMO.12F", u"C:\\Temp\\Tmp42"),
                   u"Не могу сохранить файл DEMO.12F в C:\\Temp\\Tmp42\n\u004Fбратитесь к разработчику!"},
+        ShownText{"ChangedOutsideQuestion", ChangedOutsideQuestion(u"D:\\Почта\\Данные.12F"),
+                  u"Файл D:\\Почта\\Данные.12F был изменен другой программой после открытия.\nЗаменить его?"},
         ShownText{"NotPacked", NotPackedMessage(u"C:\\Temp\\Tmp42\\Данные.13F", u"D:\\Почта\\Данные.13F"),
                   u"Не удалось упаковать файл C:\\Temp\\Tmp42\\Данные.13F в архив D:\\Почта\\Данные.13F. "
                   u"Изменения не сохранены."}),

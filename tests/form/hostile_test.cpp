@@ -179,13 +179,15 @@ TEST_F(HostileTest, ASymbolicLinkKeepsPointingAtTheSavedFile) {
   EXPECT_EQ(test::ReadBytes(real), kEdited);
 }
 
-TEST_F(HostileTest, EveryHardLinkSeesTheSavedContent) {
+// The named file is replaced whole, so that no kill can leave it torn: its other names keep the old
+// content.
+TEST_F(HostileTest, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {
   const fs::path first = WriteFile(home / "a.12F", kRecords);
   fs::create_hard_link(first, home / "b.12F");
   ASSERT_TRUE(Start({SystemText(first)}, home));
   EditSaveAndClose();
   EXPECT_EQ(test::ReadBytes(first), kEdited);
-  EXPECT_EQ(test::ReadBytes(home / "b.12F"), kEdited);
+  EXPECT_EQ(test::ReadBytes(home / "b.12F"), kRecords);
 }
 
 // A FIFO would block the start for ever and a device would fill the Temp disk: neither is a file.
@@ -204,6 +206,8 @@ TEST_F(HostileTest, WhatIsNotARegularFileIsNotFound) {
 TEST_F(HostileTest, NamesThatAreNotUtf8AreOpenedSavedAndRemoved) {
   const fs::path plain = WriteFile(home / "\xC4\xE0\xED\xED\xFB\xE5.12F", kRecords);
   ASSERT_TRUE(Start({SystemText(plain)}, home));
+  // Shown in the ANSI code page: "Данные" in windows-1251.
+  EXPECT_EQ(view.caption.substr(view.caption.size() - 11), u"/Данные.12F");
   EditSaveAndClose();
   EXPECT_EQ(test::ReadBytes(plain), kEdited);
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});
@@ -214,7 +218,10 @@ TEST_F(HostileTest, NamesThatAreNotUtf8AreOpenedSavedAndRemoved) {
   view.answers = {Answer::Yes};  // the entry's name is not the archive's: open it all the same
   ASSERT_TRUE(Start({SystemText(archive)}, home));
   ASSERT_EQ(view.questions.size(), 1u);
-  EXPECT_NE(view.questions[0].text.find(SystemText(cp866)), Text::npos);
+  // Shown decoded in the ANSI code page (windows-1251 here), whatever code page they came in.
+  const Text& question = view.questions[0].text;
+  EXPECT_NE(question.find(u"/Архив.13F "), Text::npos) << ToUtf8(question);
+  EXPECT_NE(question.find(u"/„\u00A0\u00AD\u00ADлҐ.12F\n"), Text::npos) << ToUtf8(question);
   EditSaveAndClose();
   EXPECT_EQ(Entry(archive, cp866), kEdited);
   EXPECT_EQ(LeftBehind(), std::vector<std::string>{});

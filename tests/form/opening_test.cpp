@@ -24,8 +24,13 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 // The platform of the tests: the Temp setting of the test, and a copy that can be made to fail.
 class OpeningPlatform : public test::TempSettingPlatform {
  public:
-  bool CopyFile(const Text& from, const Text& to) override { return !failCopy && real().CopyFile(from, to); }
+  std::optional<FileIdentity> TakeCopy(const Text& from, const Text& to) override {
+    if (failCopy) return std::nullopt;
+    return real().TakeCopy(from, to);
+  }
+  uint64_t PhysicalMemory() override { return memory != 0 ? memory : real().PhysicalMemory(); }
   bool failCopy = false;
+  uint64_t memory = 0;
 };
 
 // Blanks and Cyrillic in every path: the Temp folder, the source's folder, the file names, the program's folder.
@@ -82,7 +87,7 @@ class OpeningTest : public testing::Test {
 };
 
 enum class Source { Plain, ArchiveOwnName, ArchiveOtherName, ArchiveInFolder };
-enum class Expect { Opened, EndFolderKept, EndFolderRemoved, ErrorFolderKept };
+enum class Expect { Opened, EndFolderRemoved, ErrorFolderKept };
 
 struct OpenCase {
   const char* name = "";
@@ -160,10 +165,10 @@ const OpenCase kCases[] = {
      .rows = {u"pk|a|b", u"1|2|3"},
      .rowPanel = u"Всего строк: 2",
      .typePanel = u"Тип файла: текст"},
-    {.name = "ZeroByteFileIsEmptyAndKeepsTheFolder",
+    {.name = "ZeroByteFileIsEmptyAndLeavesNoFolder",
      .source = Source::Plain,
      .bytes = "",
-     .expect = Expect::EndFolderKept,
+     .expect = Expect::EndFolderRemoved,
      .messages = {u"Файл {source} пустой!"}},
     {.name = "OneLineShowsAnEmptyRow",
      .source = Source::Plain,
@@ -285,6 +290,83 @@ TEST_P(OpenCaseTest, Opens) {
 INSTANTIATE_TEST_SUITE_P(Cases, OpenCaseTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
 
+// The file opened is the file saved: its links followed once, its identity kept with the copy, and an
+// archive's own copy kept in the working folder for the saves to pack into.
+class OpenedFileTest : public OpeningTest {
+ protected:
+  void SetUp() override {
+    OpeningTest::SetUp();
+    if (!test::HaveSystemArchiver()) GTEST_SKIP() << "no 7zz on this system";
+    UseArchiver(test::SystemArchiver());
+  }
+  static fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissions(); }
+};
+
+TEST_F(OpenedFileTest, APlainFileIsTakenFromTheEndOfItsLinksWithItsIdentity) {
+  const Text real = PlainSource(kRecords);
+  fs::create_symlink(test::NativePath(real), dir.path() / "ссылка.12F");
+  ASSERT_EQ(Open(FromUtf8((dir.path() / "ссылка.12F").string())), OpenOutcome::Opened);
+  EXPECT_EQ(state.SourcePath, real);
+  EXPECT_EQ(state.SourceIdentity, platform.IdentityOf(real));
+  EXPECT_TRUE(state.SourceIdentity.exists);
+  EXPECT_EQ(state.ArchiveCopy, u"");
+  EXPECT_EQ(test::ReadBytes(state.WorkFile), kRecords);
+  EXPECT_EQ(Mode(test::NativePath(state.WorkFile)), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(OpenedFileTest, AnArchiveIsUnpackedFromItsOwnCopyAndEveryCopyIsPrivate) {
+  const Text archive = ArchiveSource("Данные 01.12F", kRecords);
+  const std::string archiveBytes = test::ReadBytes(archive);
+  ASSERT_EQ(Open(archive), OpenOutcome::Opened);
+  EXPECT_EQ(state.ArchiveCopy, FromUtf8((workDir / ".rpoview-archive" / "Данные 01.12F").string()));
+  EXPECT_EQ(test::ReadBytes(state.ArchiveCopy), archiveBytes);
+  EXPECT_EQ(state.SourceIdentity, platform.IdentityOf(archive));
+  const auto own = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(Mode(test::NativePath(state.WorkFile)), own) << "unpacked with the mode stored in the archive";
+  EXPECT_EQ(Mode(test::NativePath(state.ArchiveCopy)), own);
+  EXPECT_EQ(Mode(workDir / ".rpoview-archive"), fs::perms::owner_all);
+  EXPECT_EQ(TableRows(), kRecordRows);
+}
+
+// An entry may not take the place of the copy that the saves would pack into.
+TEST_F(OpenedFileTest, AnArchiveWhoseEntryOverwritesItsCopyIsNotOpened) {
+  const Text archive = ArchiveSource(".rpoview-archive/Данные 01.12F", "PK\x03\x04 what an attacker packs");
+  ASSERT_EQ(Open(archive), OpenOutcome::EndProgram);
+  EXPECT_EQ(user.messages, std::vector<Text>{Expand(kNotUnpacked)});
+  EXPECT_FALSE(fs::exists(workDir));
+}
+
+// The reader names the working copy it read; the user is told the file by the name it was opened with.
+TEST_F(OpenedFileTest, AFileTooLargeForTheMachineIsNamedAsTheUserNamedIt) {
+  std::string big = "N|ID|Sum\r\n";
+  while (big.size() < 200000) big += "1|RA123456789RU|10\r\n";
+  platform.memory = 64 << 10;
+  for (const bool archive : {false, true}) {
+    SCOPED_TRACE(archive ? "archive" : "plain file");
+    fs::remove(sources / "Данные 01.12F");
+    const Text source = archive ? ArchiveSource("Данные 01.12F", big) : PlainSource(big);
+    // The archive itself is small: only its unpacked copy is too large.
+    if (archive) {
+      ASSERT_LT(test::ReadBytes(source).size(), size_t{16} << 10);
+    }
+    const Text archiver = state.ArchiverPath;
+    state = FormState();
+    state.ArchiverPath = archiver;
+    state.Random.seed(kSeed);
+    state.SourceFile = u"Исходные файлы/Данные 01.12F";
+    state.SourcePath = source;
+    try {
+      const OpenOutcome outcome = OpenRecordFile(platform, user, state, table);
+      ADD_FAILURE() << "no error; " << (outcome == OpenOutcome::Opened ? "opened" : "ended")
+                    << (user.messages.empty() ? "" : ": " + ToUtf8(user.messages.back()));
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Файл Исходные файлы/Данные 01.12F слишком велик: для него не хватит памяти.");
+    }
+    state.WorkDirLock.reset();
+    fs::remove_all(workDir);
+  }
+}
+
 // What the real archiver cannot show, through the stand-in: the argument list it receives, a run that
 // outlasts the wait, a start that fails.
 class StandinOpeningTest : public OpeningTest {
@@ -305,7 +387,9 @@ class StandinOpeningTest : public OpeningTest {
 
 TEST_F(StandinOpeningTest, ArchiverReceivesEachPathAsOneArgument) {
   EXPECT_EQ(Open(source), OpenOutcome::Opened);
-  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n-spd\n" + ToUtf8(source) + "\n-o" + workDir.string() + "\n--\n");
+  // The archiver unpacks the archive's own copy in the working folder, never the user's file.
+  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n-spd\n-prpoview-has-no-password\n" + workDir.string() +
+                                      "/.rpoview-archive/Данные 01.12F\n-o" + workDir.string() + "\n--\n");
   EXPECT_EQ(TableRows(), kRecordRows);
 }
 

@@ -1,15 +1,30 @@
 // The save of an archive: the real archiver packs the table back, and a failed or slow packing loses
 // nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "save_fixture.h"
 
 namespace rpo::test {
 namespace {
+
+namespace fs = std::filesystem;
+
+// What a folder holds, by name.
+[[maybe_unused]] std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 #ifdef RPOVIEW_7ZZ
 
@@ -226,6 +241,119 @@ TEST_F(SlowPacking, ACancelledWaitAbandonsTheSaveAndTheClose) {
   PollUntilPackingEnds();
   EXPECT_EQ(Unpack(state.SourceFile), Entries(kEdited));
   EXPECT_TRUE(user.saveEnabled) << "the later edit is still unsaved";
+}
+
+// A packing that dies, however it ends, is no save: reported, the archive as it was, nothing left beside
+// it, and the next save packs again. An archiver killed under some systems reports success; so does the
+// stand-in here that packs nothing.
+enum class Death { Killed, ReportsSuccessButPackedNothing, ItsTestFails };
+
+class PackingThatDies : public PackingFaults, public testing::WithParamInterface<Death> {};
+
+TEST_P(PackingThatDies, IsNoSaveAndLeavesNothingBesideTheArchive) {
+  OpenArchive(kRecords);
+  UseStandIn();
+  const std::string before = ReadBytes(state.SourcePath);
+  const fs::path pidFile = dir.path() / "standin.pid";
+  switch (GetParam()) {
+    case Death::Killed:
+      env.Set("STANDIN_PID_FILE", pidFile.string());
+      env.Set("STANDIN_SLEEP_MS", "600000");
+      break;
+    case Death::ReportsSuccessButPackedNothing:
+      env.Set("STANDIN_EXIT", "0");
+      break;
+    case Death::ItsTestFails:
+      env.Set("STANDIN_REAL", RPOVIEW_7ZZ);
+      env.Set("STANDIN_TEST_EXIT", "2");
+      break;
+  }
+  table.SetCell(2, 2, u"Ж");
+  saving.SaveFile();
+  if (GetParam() == Death::Killed) {
+    for (int i = 0; i < 2000 && ReadBytes(pidFile).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(std::stoi(ReadBytes(pidFile)), SIGKILL), 0);
+  }
+  PollUntilPackingEnds();
+
+  EXPECT_EQ(user.messages, std::vector<Text>{Failure()});
+  EXPECT_TRUE(user.saveEnabled);
+  EXPECT_EQ(ReadBytes(state.SourcePath), before);
+  EXPECT_EQ(FolderNames(NativePath(state.SourcePath).parent_path()), std::vector<std::string>{"PACK.12F"});
+
+  // The archiver works again: the same edits are saved.
+  env.Set("STANDIN_SLEEP_MS", "");
+  env.Set("STANDIN_TEST_EXIT", "");
+  env.Set("STANDIN_REAL", RPOVIEW_7ZZ);
+  saving.SaveFile();
+  PollUntilPackingEnds();
+  EXPECT_EQ(user.messages.size(), 1U);
+  EXPECT_EQ(Unpack(state.SourceFile), Entries(kEdited));
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, PackingThatDies,
+                         testing::Values(Death::Killed, Death::ReportsSuccessButPackedNothing, Death::ItsTestFails),
+                         [](const testing::TestParamInfo<Death>& param) {
+                           switch (param.param) {
+                             case Death::Killed:
+                               return "Killed";
+                             case Death::ReportsSuccessButPackedNothing:
+                               return "ReportsSuccessButPackedNothing";
+                             case Death::ItsTestFails:
+                               return "ItsTestFails";
+                           }
+                           return "";
+                         });
+
+// The real archiver killed at random moments of the packing of a large archive: each save either reached
+// the archive whole or was reported, and the archive never holds anything else.
+TEST_F(PackingFaults, TheRealArchiverKilledAtAnyMomentLeavesTheOldOrTheNewArchive) {
+  std::string records = "N|\xd8\xcf\xc8|Sum\r\n";
+  std::mt19937 noise(7);
+  while (records.size() < (size_t{3} << 20))
+    records += std::to_string(noise()) + "|R" + std::to_string(noise()) + "|1\r\n";
+  OpenArchive(records);
+  UseStandIn();
+  const fs::path pidFile = dir.path() / "standin.pid";
+  env.Set("STANDIN_PID_FILE", pidFile.string());
+  env.Set("STANDIN_REAL", RPOVIEW_7ZZ);
+
+  // One whole save first: the kills below fall anywhere from its start to a little past its length.
+  table.SetCell(1, 1, u"R");
+  const auto started = std::chrono::steady_clock::now();
+  saving.SaveFile();
+  PollUntilPackingEnds();
+  const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(user.messages.empty());
+
+  const unsigned seed = std::random_device()();
+  std::mt19937 random(seed);
+  std::string saved = Unpack(state.SourceFile).at("PACK.12F");
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    fs::remove(pidFile);
+    const Text value = u"R" + Decimal(round);
+    table.SetCell(1, 1, value);
+    user.saveEnabled = true;
+    user.messages.clear();
+    saving.SaveFile();
+    for (int i = 0; i < 2000 && ReadBytes(pidFile).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(whole.count() * 5 / 4 + 1)));
+    ::kill(std::stoi(ReadBytes(pidFile)), SIGKILL);
+    PollUntilPackingEnds();
+
+    const std::string now = Unpack(state.SourceFile).at("PACK.12F");
+    if (user.messages.empty()) {
+      EXPECT_EQ(now, ReadBytes(state.WorkFile)) << "the archive holds what was saved";
+      saved = now;
+    } else {
+      EXPECT_EQ(user.messages, std::vector<Text>{Failure()});
+      EXPECT_EQ(now, saved) << "a failed packing changed the archive";
+    }
+    EXPECT_EQ(FolderNames(NativePath(state.SourcePath).parent_path()), std::vector<std::string>{"PACK.12F"});
+  }
 }
 
 #endif  // RPOVIEW_STANDIN

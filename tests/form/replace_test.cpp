@@ -21,10 +21,16 @@ std::string Version(char tag) {
   return text;
 }
 
-TEST(ReplaceKilled, TheSourceIsAlwaysTheOldOrTheNewFileWhole) {
+// A file with a second hard link was once written in place, and a kill tore it: it is replaced whole
+// like any other now, and its other name keeps what it held.
+class ReplaceKilled : public testing::TestWithParam<bool> {};
+
+TEST_P(ReplaceKilled, TheSourceIsAlwaysTheOldOrTheNewFileWhole) {
+  const bool hardLinked = GetParam();
   const auto platform = CreateSystemPlatform();
   TempDir dir;
   const Text target = dir.Write("source/DATA.12F", Version('a'));
+  if (hardLinked) std::filesystem::create_hard_link(NativePath(target), dir.path() / "other name.12F");
   const std::string first = Version('b');
   const std::string second = Version('c');
   dir.Write("work/DATA.12F.1", first);
@@ -34,7 +40,7 @@ TEST(ReplaceKilled, TheSourceIsAlwaysTheOldOrTheNewFileWhole) {
 
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     std::filesystem::remove(started);
     const auto child = platform->StartPacking(FromUtf8(RPOVIEW_REPLACE_LOOP), target, prefix);
@@ -49,8 +55,14 @@ TEST(ReplaceKilled, TheSourceIsAlwaysTheOldOrTheNewFileWhole) {
 
     const std::string now = ReadBytes(target);
     EXPECT_TRUE(now == first || now == second) << "a torn source of " << now.size() << " bytes";
+    if (hardLinked) {
+      EXPECT_EQ(ReadBytes(dir.path() / "other name.12F"), Version('a')) << "the other name was written";
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Save, ReplaceKilled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "HardLinkedFile" : "File"; });
 
 }  // namespace
 }  // namespace rpo::test

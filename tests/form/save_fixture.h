@@ -64,6 +64,7 @@ class SaveFixture : public testing::Test {
     state.WorkDir = dir.Path("Tmp4711");
     state.WorkFile = dir.Write("Tmp4711/" + name, bytes);
     state.IsArchive = false;
+    state.SourceIdentity = platform->IdentityOf(state.SourcePath);
     Fill();
   }
 
@@ -76,10 +77,14 @@ class SaveFixture : public testing::Test {
     RunToEnd(platform->StartPacking(SevenZip(), state.SourceFile, packed));
     RunToEnd(platform->StartPacking(SevenZip(), state.SourceFile, other));
     state.WorkDir = dir.Path("Tmp4711");
-    RunToEnd(platform->StartUnpacking(SevenZip(), state.SourceFile, state.WorkDir));
+    state.ArchiveCopy = dir.Path("Tmp4711/.rpoview-archive/" + name);
+    std::filesystem::create_directories(NativePath(state.ArchiveCopy).parent_path());
+    std::filesystem::copy_file(NativePath(state.SourcePath), NativePath(state.ArchiveCopy));
+    RunToEnd(platform->StartUnpacking(SevenZip(), state.ArchiveCopy, state.WorkDir));
     state.WorkFile = dir.Path("Tmp4711/" + name);
     state.ArchiverPath = SevenZip();
     state.IsArchive = true;
+    state.SourceIdentity = platform->IdentityOf(state.SourcePath);
     Fill();
   }
 #endif

@@ -11,6 +11,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/exception.h"
@@ -173,6 +174,7 @@ TEST_P(OnlyRegularFiles, AreNeitherFilesNorOpenedNorCopiedAndNothingWaits) {
 
   const Text copy = SystemText(dir.path() / "copy.12F");
   EXPECT_FALSE(platform->CopyFile(source, copy));
+  EXPECT_EQ(platform->TakeCopy(source, copy), std::nullopt);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "copy.12F")));
 
   if (pipe_[0] >= 0) {
@@ -299,6 +301,87 @@ TEST(SystemPlatform, FoldersAndCopiesAreThisUsersOnly) {
   EXPECT_EQ(test::ReadBytes(folder / "old copy.12F"), "source");
   EXPECT_EQ(ModeOf(folder / "old copy.12F"), 0600u);
   EXPECT_EQ(ModeOf(folder / "written.12F"), 0600u);
+}
+
+// --- The file opened: its copy, its identity, its links --------------------------------------------
+
+TEST(SystemPlatform, TheCopyOfTheOpenedFileComesWithItsIdentity) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text source = dir.Write("source.12F", "records");
+  ::chmod(test::NativePath(source).c_str(), 0644);
+  fs::create_directories(dir.path() / "Tmp3");
+  const Text copy = SystemText(dir.path() / "Tmp3" / "source.12F");
+
+  const auto identity = platform->TakeCopy(source, copy);
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(*identity, platform->IdentityOf(source));
+  struct stat st {};
+  ASSERT_EQ(::stat(test::NativePath(source).c_str(), &st), 0);
+  EXPECT_EQ(identity->file, st.st_ino);
+  EXPECT_EQ(identity->size, 7u);
+  EXPECT_EQ(test::ReadBytes(copy), "records");
+  EXPECT_EQ(ModeOf(test::NativePath(copy)), 0600u);
+}
+
+// A link put where the opened file was found: the copy is never taken through it.
+TEST(SystemPlatform, TheCopyIsNeverTakenThroughALinkAtTheName) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text secret = dir.Write("private.12F", "someone else's");
+  fs::create_symlink(test::NativePath(secret), dir.path() / "source.12F");
+  EXPECT_EQ(platform->TakeCopy(SystemText(dir.path() / "source.12F"), dir.Path("copy.12F")), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir.path() / "copy.12F"));
+}
+
+TEST(SystemPlatform, AnIdentityTellsWhatTheNameHoldsNow) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text file = dir.Write("DATA.12F", "one");
+  const FileIdentity first = platform->IdentityOf(file);
+  EXPECT_TRUE(first.exists);
+  EXPECT_EQ(platform->IdentityOf(file), first);
+
+  // A link is a file of its own, never the one it leads to.
+  fs::create_symlink(test::NativePath(file), dir.path() / "link.12F");
+  const FileIdentity link = platform->IdentityOf(SystemText(dir.path() / "link.12F"));
+  EXPECT_TRUE(link.exists);
+  EXPECT_NE(link, first);
+
+  // Written again with as many bytes: the time of the change tells.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test::TempDir::WriteAt(test::NativePath(file), "two");
+  EXPECT_NE(platform->IdentityOf(file), first);
+
+  EXPECT_FALSE(platform->IdentityOf(dir.Path("missing.12F")).exists);
+  EXPECT_FALSE(platform->IdentityOf(SystemText(test::NativePath(file) / "below a file")).exists);
+}
+
+TEST(SystemPlatform, OnlyWhatThisUserOwnsIsMadePrivateAndNoLinkIsFollowed) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text file = dir.Write("unpacked/DATA.12F", "x");
+  const Text outside = dir.Write("outside.txt", "y");
+  ::chmod(test::NativePath(file).c_str(), 0644);
+  ::chmod(test::NativePath(outside).c_str(), 0644);
+  ::chmod((dir.path() / "unpacked").c_str(), 0755);
+  fs::create_symlink(test::NativePath(outside), dir.path() / "unpacked" / "link");
+
+  platform->MakePrivate(file, false);
+  platform->MakePrivate(SystemText(dir.path() / "unpacked"), true);
+  platform->MakePrivate(SystemText(dir.path() / "unpacked" / "link"), false);
+  EXPECT_EQ(ModeOf(test::NativePath(file)), 0600u);
+  EXPECT_EQ(ModeOf(dir.path() / "unpacked"), 0700u);
+  EXPECT_EQ(ModeOf(test::NativePath(outside)), 0644u);
+}
+
+// Bytes of a name that are not UTF-8 are shown in the ANSI code page; the path itself keeps them.
+TEST(SystemPlatform, ANameThatIsNotUtf8IsShownInTheAnsiCodePage) {
+  const auto platform = CreateSystemPlatform();
+  const Text path = FromSystemPath("/home/\xd0\xbf\xd0\xbe\xd1\x87\xd1\x82\xd0\xb0/\xC4\xE0\xED\xED\xFB\xE5 1.12F");
+  EXPECT_EQ(platform->ShownPath(path), u"/home/почта/Данные 1.12F");
+  EXPECT_EQ(ToSystemPath(path), "/home/\xd0\xbf\xd0\xbe\xd1\x87\xd1\x82\xd0\xb0/\xC4\xE0\xED\xED\xFB\xE5 1.12F");
+  EXPECT_EQ(platform->ShownPath(u"/tmp/DATA.12F"), u"/tmp/DATA.12F");
 }
 
 TEST(SystemPlatform, ACopyOntoItselfEmptiesNothing) {

@@ -6,11 +6,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,7 +49,7 @@ class Replace : public testing::Test {
  protected:
   Text Fresh(const std::string& bytes = "new content") { return dir.Write("work/fresh.12F", bytes); }
   bool ReplaceWith(const std::string& bytes, const fs::path& target) {
-    return platform->ReplaceFile(Fresh(bytes), FromSystemPath(target.string()));
+    return platform->ReplaceFile(Fresh(bytes), FromSystemPath(target.string())).has_value();
   }
 
   std::unique_ptr<Platform> platform = CreateSystemPlatform();
@@ -60,7 +62,8 @@ class Replace : public testing::Test {
   }
 };
 
-// A source named through links: the file at the end of them gets the new content, the links stay.
+// A source named through links is followed once, to the file at the end of them, which the save then
+// replaces: the links stay.
 struct LinkCase {
   const char* name;
   // Makes the links from `link` on; returns the file they finally lead to.
@@ -91,7 +94,7 @@ const LinkCase kLinks[] = {
        fs::create_symlink("folder link/DATA.12F", link);
        return realFolder / "DATA.12F";
      }},
-    {"DanglingLinkMakesTheFileItNames",
+    {"DanglingLinkNamesTheFileToMake",
      [](const fs::path& link, const fs::path& realFolder) {
        fs::create_symlink(realFolder / "DATA.12F", link);
        return realFolder / "DATA.12F";
@@ -107,7 +110,9 @@ TEST_P(ReplaceThroughLinks, TheFileAtTheEndGetsTheContentAndTheLinkStays) {
   if (GetParam().targetExists) test::TempDir::WriteAt(file, "old");
   const fs::path linkTarget = fs::read_symlink(link);
 
-  ASSERT_TRUE(ReplaceWith("new", link));
+  const Text final = platform->FinalPath(FromSystemPath(link.string()));
+  EXPECT_EQ(final, FromSystemPath((fs::canonical(file.parent_path()) / file.filename()).string()));
+  ASSERT_TRUE(platform->ReplaceFile(Fresh("new"), final));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), linkTarget);
   EXPECT_EQ(test::ReadBytes(file), "new");
@@ -117,26 +122,134 @@ TEST_P(ReplaceThroughLinks, TheFileAtTheEndGetsTheContentAndTheLinkStays) {
 INSTANTIATE_TEST_SUITE_P(Links, ReplaceThroughLinks, testing::ValuesIn(kLinks),
                          [](const testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
 
-TEST_F(Replace, ALoopOfLinksFailsAndChangesNothing) {
+TEST_F(Replace, ALoopOfLinksLeadsNowhere) {
   fs::create_symlink("b.12F", source / "a.12F");
   fs::create_symlink("a.12F", source / "b.12F");
-  EXPECT_FALSE(ReplaceWith("new", source / "a.12F"));
-  EXPECT_EQ(Names(source), (std::vector<std::string>{"a.12F", "b.12F"}));
+  EXPECT_EQ(platform->FinalPath(FromSystemPath((source / "a.12F").string())), u"");
+  EXPECT_EQ(platform->FinalPath(FromSystemPath((source / "missing folder" / "a.12F").string())), u"");
 }
 
-TEST_F(Replace, EveryHardLinkSeesTheNewContent) {
+// A link put where the opened file was is replaced like any file: what it leads to is never written.
+TEST_F(Replace, ALinkAtTheNameIsReplacedNotFollowed) {
+  const fs::path victim = real / "private.12F";
+  test::TempDir::WriteAt(victim, "someone else's");
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  const fs::path target = source / "DATA.12F";
+  fs::create_symlink(victim, target);
+
+  const mode_t mask = ::umask(022);
+  const auto saved = platform->ReplaceFile(Fresh("new"), FromSystemPath(target.string()));
+  ::umask(mask);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(test::ReadBytes(target), "new");
+  EXPECT_EQ(ModeOf(target), 0644u) << "what any new file gets";
+  EXPECT_EQ(test::ReadBytes(victim), "someone else's");
+  EXPECT_EQ(ModeOf(victim), 0600u);
+}
+
+// The identity of the new file is what the name holds afterwards, and differs from the old file's.
+TEST_F(Replace, TheNewFilesIdentityIsReturned) {
+  const fs::path target = source / "DATA.12F";
+  test::TempDir::WriteAt(target, "old");
+  const Text name = FromSystemPath(target.string());
+  const FileIdentity old = platform->IdentityOf(name);
+  const auto saved = platform->ReplaceFile(Fresh("new content"), name);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, platform->IdentityOf(name));
+  EXPECT_NE(*saved, old);
+  EXPECT_EQ(saved->size, 11u);
+  EXPECT_EQ(saved->file, StatOf(target).st_ino);
+}
+
+// Never written in place, so that no kill can tear it: the named file is a new one, and another name of
+// the old file keeps the old content.
+TEST_F(Replace, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {
   const fs::path first = source / "DATA.12F";
   const fs::path second = real / "same file.12F";
   test::TempDir::WriteAt(first, "old content, longer than the new one");
+  ASSERT_EQ(::chmod(first.c_str(), 0640), 0);
   fs::create_hard_link(first, second);
   const ino_t inode = StatOf(first).st_ino;
 
   ASSERT_TRUE(ReplaceWith("new", first));
   EXPECT_EQ(test::ReadBytes(first), "new");
-  EXPECT_EQ(test::ReadBytes(second), "new");
-  EXPECT_EQ(StatOf(first).st_ino, inode);
-  EXPECT_EQ(StatOf(second).st_nlink, 2u);
+  EXPECT_EQ(test::ReadBytes(second), "old content, longer than the new one");
+  EXPECT_NE(StatOf(first).st_ino, inode);
+  EXPECT_EQ(StatOf(second).st_nlink, 1u);
+  EXPECT_EQ(ModeOf(first), 0640u);
   EXPECT_EQ(Names(source), std::vector<std::string>{"DATA.12F"});
+}
+
+// An access list in the form the system keeps it in the extended attribute "system.posix_acl_access".
+struct AclEntry {
+  uint16_t tag;  // 1 owner, 2 a user, 4 group, 8 a group, 16 mask, 32 others
+  uint16_t permissions;
+  uint32_t id;
+};
+std::string AclBytes(const std::vector<AclEntry>& entries) {
+  std::string bytes{2, 0, 0, 0};
+  for (const AclEntry& e : entries) {
+    for (const uint32_t v : {uint32_t{e.tag}, uint32_t{e.permissions}}) bytes += {char(v & 0xFF), char(v >> 8)};
+    for (int shift = 0; shift < 32; shift += 8) bytes += char((e.id >> shift) & 0xFF);
+  }
+  return bytes;
+}
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+std::optional<std::string> Attribute(const fs::path& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (n < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(n));
+  return value;
+}
+
+class ReplaceKeepsAttributes : public Replace {
+ protected:
+  void SetUp() override {
+    Replace::SetUp();
+    const fs::path probe = source / "probe";
+    test::TempDir::WriteAt(probe, "");
+    const std::string acl = AclBytes({{1, 6, kNoId}, {4, 4, kNoId}, {32, 0, kNoId}});
+    if (::setxattr(probe.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0) {
+      GTEST_SKIP() << "the file system of the temporary folder keeps no access lists or user attributes";
+    }
+    fs::remove(probe);
+  }
+};
+
+// 0640 and read-write for one more user: the group's bits are the list's mask. A save that set the mode
+// after the list, or dropped the list, gave the group write and took the user's access away.
+TEST_F(ReplaceKeepsAttributes, AnAccessListAndUserAttributesComeAlong) {
+  const fs::path target = source / "DATA.12F";
+  test::TempDir::WriteAt(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const std::string acl = AclBytes({{1, 6, kNoId}, {2, 6, 4242}, {4, 4, kNoId}, {16, 6, kNoId}, {32, 0, kNoId}});
+  ASSERT_EQ(::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(::setxattr(target.c_str(), "user.origin", "post office 101000", 18, 0), 0);
+  ASSERT_EQ(ModeOf(target), 0660u);
+
+  ASSERT_TRUE(ReplaceWith("new", target));
+  EXPECT_EQ(test::ReadBytes(target), "new");
+  EXPECT_EQ(Attribute(target, "system.posix_acl_access"), acl);
+  EXPECT_EQ(Attribute(target, "user.origin"), "post office 101000");
+  EXPECT_EQ(ModeOf(target), 0660u);
+}
+
+// A folder whose default list the old file never got: the new file does not get it either.
+TEST_F(ReplaceKeepsAttributes, NothingIsAddedThatTheOldFileLacked) {
+  const fs::path target = source / "DATA.12F";
+  test::TempDir::WriteAt(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  const std::string inherited = AclBytes({{1, 7, kNoId}, {2, 7, 4242}, {4, 5, kNoId}, {16, 7, kNoId}, {32, 5, kNoId}});
+  ASSERT_EQ(::setxattr(source.c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0), 0);
+
+  ASSERT_TRUE(ReplaceWith("new", target));
+  EXPECT_EQ(test::ReadBytes(target), "new");
+  EXPECT_EQ(Attribute(target, "system.posix_acl_access"), std::nullopt);
+  EXPECT_EQ(ModeOf(target), 0600u);
 }
 
 TEST_F(Replace, ModeIsKeptAndNothingIsLeftBeside) {
@@ -292,19 +405,24 @@ TEST_F(Replace, AnotherUsersStaleTemporaryFileStays) {
   EXPECT_TRUE(fs::exists(theirs));
 }
 
-// Killed at random moments of its work, a save leaves the old or the new file; a temporary file it
-// leaves is gone after the next save.
-TEST_F(Replace, AKilledSaveLeavesNothingBehindTheNextSave) {
+// Killed at random moments of its work, a save leaves the old or the new file whole, also where the file
+// has another hard link (which keeps the content it had); a temporary file it leaves is gone after the
+// next save.
+class KilledSave : public Replace, public testing::WithParamInterface<bool> {};
+
+TEST_P(KilledSave, LeavesTheOldOrTheNewFileAndNothingBehindTheNextSave) {
+  const bool hardLinked = GetParam();
   const fs::path target = source / "DATA.12F";
   const std::string first(8 << 20, 'a');
   const std::string second(8 << 20, 'b');
   test::TempDir::WriteAt(target, first);
+  if (hardLinked) fs::create_hard_link(target, real / "other name.12F");
   const std::string one = test::NativePath(dir.Write("work/one.12F", first)).string();
   const std::string two = test::NativePath(dir.Write("work/two.12F", second)).string();
 
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -323,10 +441,16 @@ TEST_F(Replace, AKilledSaveLeavesNothingBehindTheNextSave) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself";
     const std::string now = test::ReadBytes(target);
     ASSERT_TRUE(now == first || now == second) << "a torn source of " << now.size() << " bytes";
+    if (hardLinked) {
+      ASSERT_EQ(test::ReadBytes(real / "other name.12F"), first) << "the other name was written";
+    }
   }
   ASSERT_TRUE(ReplaceWith("last", target));
   EXPECT_EQ(Names(source), std::vector<std::string>{"DATA.12F"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Save, KilledSave, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "HardLinkedFile" : "File"; });
 
 // Targets that are no regular file, or read-only: nothing changes, and nothing waits.
 TEST_F(Replace, WhatIsNoWritableRegularFileIsRefused) {

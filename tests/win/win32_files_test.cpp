@@ -1,6 +1,10 @@
 // Files and folders through the Win32 backend, with names in Cyrillic and blanks.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/exception.h"
 #include "platform/platform.h"
 #include "win_test_support.h"
@@ -175,7 +179,9 @@ TEST_F(Win32Files, AFolderIsClaimedAndAFileIsNot) {
   EXPECT_EQ(platform->ClaimDirectory(Under(dir, u"Tmp3")), FolderClaim::NotAFolder);
 }
 
-TEST_F(Win32Files, ReplaceWritesInPlaceWhenTheFileHasSeveralHardLinks) {
+// Never written in place, so that no kill can tear it: the named file is a new one, another name of the
+// old file keeps the old content.
+TEST_F(Win32Files, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {
   const Text fresh = Under(dir, u"work\\новый.12F");
   const Text target = Under(dir, u"Папка источника\\Источник.12F");
   const Text other = Under(dir, u"Другая папка\\тот же файл.12F");
@@ -186,7 +192,123 @@ TEST_F(Win32Files, ReplaceWritesInPlaceWhenTheFileHasSeveralHardLinks) {
 
   EXPECT_TRUE(platform->ReplaceFile(fresh, target));
   EXPECT_EQ(ReadAll(target), "new");
-  EXPECT_EQ(ReadAll(other), "new");
+  EXPECT_EQ(ReadAll(other), "old content, longer than the new one");
+}
+
+// The access list of the file, as text ("D:P(A;;FA;;;WD)..."); empty when it cannot be read.
+Text AccessListOf(const Text& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL list = nullptr;
+  if (::GetNamedSecurityInfoW(Wide(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                              &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  wchar_t* text = nullptr;
+  Text result;
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+    result = FromWide(text);
+    ::LocalFree(text);
+  }
+  ::LocalFree(descriptor);
+  return result;
+}
+
+TEST_F(Win32Files, ReplaceKeepsAnAccessListOfTheFilesOwn) {
+  const Text fresh = Under(dir, u"новый.12F");
+  const Text target = Under(dir, u"Источник.12F");
+  WriteBytes(fresh, "new");
+  WriteBytes(target, "old");
+  // Its own list, not its folder's: everyone may do anything, the users only read.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1,
+                                                                     &wanted, nullptr));
+  const bool set = ::SetFileSecurityW(Wide(target), DACL_SECURITY_INFORMATION, wanted);
+  ::LocalFree(wanted);
+  ASSERT_TRUE(set);
+  const Text before = AccessListOf(target);
+  ASSERT_NE(before, u"");
+  ASSERT_NE(before, AccessListOf(fresh)) << "the new file would have it anyway";
+
+  ASSERT_TRUE(platform->ReplaceFile(fresh, target));
+  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_EQ(AccessListOf(target), before);
+}
+
+TEST_F(Win32Files, TheNewFilesIdentityIsReturnedAndTellsItFromTheOld) {
+  const Text fresh = Under(dir, u"новый.12F");
+  const Text target = Under(dir, u"Источник.12F");
+  WriteBytes(fresh, "new content");
+  WriteBytes(target, "old");
+  const FileIdentity old = platform->IdentityOf(target);
+  EXPECT_TRUE(old.exists);
+  EXPECT_EQ(platform->IdentityOf(target), old);
+
+  const auto saved = platform->ReplaceFile(fresh, target);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, platform->IdentityOf(target));
+  EXPECT_NE(*saved, old);
+  EXPECT_EQ(saved->size, 11u);
+
+  // Written again with as many bytes: the time of the last write tells.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WriteBytes(target, "NEW CONTENT");
+  EXPECT_NE(platform->IdentityOf(target), *saved);
+  EXPECT_FALSE(platform->IdentityOf(Under(dir, u"нет.12F")).exists);
+  EXPECT_FALSE(platform->IdentityOf(Under(dir, u"нет\\вложенного.12F")).exists);
+}
+
+TEST_F(Win32Files, TheCopyOfTheOpenedFileComesWithItsIdentity) {
+  const Text from = Under(dir, u"Исходная папка\\Данные.12F");
+  const Text to = Under(dir, u"Tmp1\\Данные.12F");
+  WriteBytes(from, "records");
+  ASSERT_TRUE(platform->CreateDirectory(Under(dir, u"Tmp1")));
+  const auto identity = platform->TakeCopy(from, to);
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(*identity, platform->IdentityOf(from));
+  EXPECT_EQ(ReadAll(to), "records");
+  EXPECT_EQ(platform->TakeCopy(Under(dir, u"нет.12F"), to), std::nullopt);
+  EXPECT_EQ(platform->TakeCopy(Under(dir, u"Tmp1"), Under(dir, u"копия.12F")), std::nullopt);
+}
+
+// The temporary file of a save is the system's to remove when the saving process dies: a save killed in
+// the middle of its copy leaves nothing beside the source, before any further save.
+TEST_F(Win32Files, ASaveKilledInTheMiddleLeavesNothingBesideTheSource) {
+  // The saving program takes its arguments in the ANSI code page: names it can hold.
+  const Text folder = Under(dir, u"source folder");
+  const Text target = folder + u"\\DATA.12F";
+  WriteBytes(target, "old");
+  const Text prefix = Under(dir, u"work\\new.12F.");
+  // Large enough that the copy is still running when its temporary file is seen.
+  WriteBytes(prefix + u"1", std::string(size_t{160} << 20, 'n'));
+  WriteBytes(prefix + u"2", "second");
+  std::wstring command =
+      WideString(u"\"" + FromUtf8(REPLACE_LOOP) + u"\" a -tzip -y \"" + target + u"\" \"" + prefix + u"\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION saving{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &saving));
+  bool seen = false;
+  for (int i = 0; i < 20000 && !seen; ++i) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = ::FindFirstFileW(Wide(folder + u"\\.rpoview-save-*"), &found);
+    seen = find != INVALID_HANDLE_VALUE;
+    if (seen) ::FindClose(find);
+    if (!seen) ::Sleep(1);
+  }
+  ::TerminateProcess(saving.hProcess, 1);
+  ::WaitForSingleObject(saving.hProcess, INFINITE);
+  ::CloseHandle(saving.hProcess);
+  ::CloseHandle(saving.hThread);
+  ASSERT_TRUE(seen) << "no temporary file was seen";
+
+  EXPECT_EQ(ReadAll(target), "old") << "killed during its copy";
+  std::vector<Text> names;
+  for (const auto& entry : std::filesystem::directory_iterator(test::Native(folder))) {
+    names.push_back(FromWide(entry.path().filename().wstring()));
+  }
+  EXPECT_EQ(names, std::vector<Text>{u"DATA.12F"});
 }
 
 // A save that was killed leaves its temporary file; the next save in that folder removes it, unless
@@ -210,7 +332,7 @@ TEST_F(Win32Files, ReplaceRemovesTemporaryFilesOfEndedSaves) {
   WriteBytes(folder + u"\\.rpoview-save-4000000000-3", "left by a killed save");
   WriteBytes(folder + u"\\.rpoview-other", "not ours");
 
-  const bool replaced = platform->ReplaceFile(fresh, folder + u"\\Источник.12F");
+  const bool replaced = platform->ReplaceFile(fresh, folder + u"\\Источник.12F").has_value();
   ::TerminateProcess(running.hProcess, 1);
   ::WaitForSingleObject(running.hProcess, INFINITE);
   ::CloseHandle(running.hProcess);

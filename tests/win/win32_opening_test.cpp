@@ -84,8 +84,10 @@ TEST_F(Win32Opening, AnArchiveIsUnpackedByTheArchiverIntoTheWorkingFolder) {
   EXPECT_EQ(user.panels[2], u"Тип файла: архив");
   const auto raw = test::Lines(Under(dir, u"raw.txt"));
   ASSERT_FALSE(raw.empty());
-  EXPECT_EQ(raw[0],
-            u"\"" + state.ArchiverPath + u"\" x -y -spd \"" + state.SourceFile + u"\" -o\"" + state.WorkDir + u"\"");
+  // The archiver unpacks the archive's own copy in the working folder, never the user's file.
+  EXPECT_EQ(raw[0], u"\"" + state.ArchiverPath + u"\" x -y -spd -prpoview-has-no-password \"" + state.WorkDir +
+                        u"\\.rpoview-archive\\Мой архив.12F\" -o\"" + state.WorkDir + u"\"");
+  EXPECT_EQ(state.SourceIdentity, platform->IdentityOf(state.SourcePath));
   EXPECT_TRUE(user.messages.empty());
 }
 
@@ -100,6 +102,63 @@ TEST_F(Win32Opening, AHangingUnpackingCancelledBehindTheNoticeEndsTheOpening) {
   ASSERT_EQ(user.messages.size(), 1u);
   EXPECT_EQ(user.messages[0], u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт.");
   EXPECT_FALSE(platform->DirectoryExists(state.WorkDir));
+}
+
+// 7-Zip's console program as the archiver: an archive whose entry is encrypted fails at once (it is
+// given a password that no archive has), where a hidden password prompt would wait for ever.
+TEST_F(Win32Opening, AnEncryptedArchiveFailsAtOnceWithTheRealArchiver) {
+  const Text real = FromUtf8(REAL_7ZG);
+  if (::GetFileAttributesW(Wide(real)) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no 7zg.exe beside rpoview.exe";
+  state.ArchiverPath = real;
+  test::WriteBytes(Under(dir, u"упаковка\\Мой архив.12F"), records);
+  state.SourceFile = state.SourcePath = Under(dir, u"Архивы\\Мой архив.12F");
+  ASSERT_TRUE(platform->CreateDirectory(Under(dir, u"Архивы")));
+  std::wstring command = WideString(u"\"" + real + u"\" a -tzip -pSECRET \"" + state.SourceFile + u"\" \"" +
+                                    Under(dir, u"упаковка\\Мой архив.12F") + u"\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION packing{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &packing));
+  ::WaitForSingleObject(packing.hProcess, 60000);
+  ::CloseHandle(packing.hProcess);
+  ::CloseHandle(packing.hThread);
+  // A run that waited would be cancelled at the notice, so that the test fails instead of hanging.
+  user.cancelWaits = true;
+  // As from the window: no console of ours for the archiver to read a password from; it gets one of its
+  // own, hidden, whose prompt nobody would ever answer. (Wine gives it such a console only where it has
+  // a display, as scripts/test-windows.sh provides; without one the prompt reads nothing and fails.)
+  ::FreeConsole();
+
+  EXPECT_EQ(Open(milliseconds(30000)), OpenOutcome::EndProgram);
+  EXPECT_EQ(user.notices, std::vector<Text>{}) << "the archiver waited";
+  EXPECT_EQ(user.messages,
+            std::vector<Text>{u"Не удалось распаковать архив " + state.SourceFile + u", файл не открыт."});
+  EXPECT_FALSE(platform->DirectoryExists(state.WorkDir));
+}
+
+TEST_F(Win32Opening, AnArchiveIsOpenedWithTheRealArchiver) {
+  const Text real = FromUtf8(REAL_7ZG);
+  if (::GetFileAttributesW(Wide(real)) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no 7zg.exe beside rpoview.exe";
+  state.ArchiverPath = real;
+  test::WriteBytes(Under(dir, u"упаковка\\Мой архив.12F"), records);
+  state.SourceFile = state.SourcePath = Under(dir, u"Архивы\\Мой архив.12F");
+  ASSERT_TRUE(platform->CreateDirectory(Under(dir, u"Архивы")));
+  std::wstring command = WideString(u"\"" + real + u"\" a -tzip \"" + state.SourceFile + u"\" \"" +
+                                    Under(dir, u"упаковка\\Мой архив.12F") + u"\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION packing{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &packing));
+  ::WaitForSingleObject(packing.hProcess, 60000);
+  ::CloseHandle(packing.hProcess);
+  ::CloseHandle(packing.hThread);
+
+  ASSERT_EQ(Open(), OpenOutcome::Opened);
+  EXPECT_EQ(table.Cell(2, 0), u"Сумма");
+  EXPECT_EQ(test::ReadAll(state.WorkFile), records);
+  EXPECT_TRUE(user.messages.empty());
 }
 
 }  // namespace

@@ -49,18 +49,21 @@ TEST_F(Win32Archiver, UnpackingGivesTheExactCommandLineAndEachPathWhole) {
   ASSERT_NE(child, nullptr);
   ExpectEnded(*child, 0);
 
-  const std::vector<Text> expectedRaw{u"\"" + archiver + u"\" x -y -spd \"" + archive + u"\" -o\"" + folder + u"\"",
-                                      u"x",
-                                      u"-y",
-                                      u"-spd",
-                                      archive,
-                                      u"-o" + folder,
-                                      u"--"};
+  const std::vector<Text> expectedRaw{
+      u"\"" + archiver + u"\" x -y -spd -prpoview-has-no-password \"" + archive + u"\" -o\"" + folder + u"\"",
+      u"x",
+      u"-y",
+      u"-spd",
+      u"-prpoview-has-no-password",
+      archive,
+      u"-o" + folder,
+      u"--"};
   std::vector<Text> seenRaw = Lines(rawLog);
-  ASSERT_EQ(seenRaw.size(), 8u);
+  ASSERT_EQ(seenRaw.size(), 9u);
   seenRaw.erase(seenRaw.begin() + 1);  // the current folder: the program's own, not checked here
   EXPECT_EQ(seenRaw, expectedRaw);
-  const std::vector<Text> expectedArgs{u"x", u"-y", u"-spd", archive, u"-o" + folder, u"--"};
+  const std::vector<Text> expectedArgs{u"x",    u"-y",          u"-spd", u"-prpoview-has-no-password",
+                                       archive, u"-o" + folder, u"--"};
   EXPECT_EQ(Lines(argLog), expectedArgs);
   EXPECT_EQ(test::ReadAll(folder + u"\\Мой архив.12F"), "N|ID\r\n");
 }

@@ -121,8 +121,8 @@ TEST_F(RunArchiverTest, NamesReachTheArchiverAsFullPathsWithWildcardsOff) {
   const UnpackResult result = RunArchiver(platform, user, archiver, u"-h*.13F", u"Tmp7", kUnpackWaitLimit);
   fs::current_path(before);
   EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked);
-  EXPECT_EQ(test::ReadBytes(log),
-            "x\n-y\n-spd\n" + (dir.path() / "-h*.13F").string() + "\n-o" + (dir.path() / "Tmp7").string() + "\n--\n");
+  EXPECT_EQ(test::ReadBytes(log), "x\n-y\n-spd\n-prpoview-has-no-password\n" + (dir.path() / "-h*.13F").string() +
+                                      "\n-o" + (dir.path() / "Tmp7").string() + "\n--\n");
 }
 
 // --- The real archiver -------------------------------------------------------------------------------
@@ -188,7 +188,7 @@ std::string Packed(const fs::path& dir, const std::vector<std::string>& extra) {
 }
 
 const DamagedArchive kDamaged[] = {
-    // 7-Zip would ask for the password; with nobody to answer, it fails at once and leaves an empty file.
+    // 7-Zip would ask for the password; it is given one that no archive has, and fails at once.
     {"PasswordProtectedEntry", [](const fs::path& dir) { return Packed(dir, {"-pSECRET"}); },
      [](const std::optional<std::string>& left) { EXPECT_EQ(left, std::string()); }},
     {"Truncated",

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "support/delegating_platform.h"
 #include "support/test_support.h"
@@ -64,6 +67,75 @@ TEST_F(DeleteFolderTest, AFolderThatIsALinkIsNotEmptied) {
 
   DeleteFolder(platform, FolderText());
   EXPECT_EQ(test::ReadBytes(dir.path() / "снаружи" / "ценный.txt"), "keep");
+}
+
+// A folder as Windows lists it, where a link to a folder (a directory symbolic link, a junction) is
+// both a folder and a link and goes only with a folder removal. Nothing here touches the disk: every
+// call is recorded.
+class ListedFolders : public test::DelegatingPlatform {
+ public:
+  std::optional<std::vector<DirEntry>> ListDirectory(const Text& path) override {
+    calls.push_back("list " + ToUtf8(path));
+    const auto it = folders.find(path);
+    if (it == folders.end()) return std::nullopt;
+    return it->second;
+  }
+  void ClearAttributes(const Text& path, bool isDirectory) override {
+    calls.push_back(std::string(isDirectory ? "clear folder " : "clear file ") + ToUtf8(path));
+  }
+  bool DeleteFile(const Text& path) override {
+    calls.push_back("delete file " + ToUtf8(path));
+    return true;
+  }
+  bool RemoveDirectory(const Text& path) override {
+    calls.push_back("remove folder " + ToUtf8(path));
+    return true;
+  }
+  char16_t Separator() const override { return u'\\'; }
+
+  std::map<Text, std::vector<DirEntry>> folders;
+  std::vector<std::string> calls;
+};
+
+TEST(DeleteFolderListed, ALinkToAFolderGoesByAFolderRemovalAndIsNeverListed) {
+  ListedFolders platform;
+  platform.folders[u"C:\\W"] = {{u".", true, false},
+                                {u"..", true, false},
+                                {u"folder link", true, true},
+                                {u"file link", false, true},
+                                {u"A.12F", false, false}};
+  DeleteFolder(platform, u"C:\\W");
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{
+                                "list C:\\W",
+                                "clear folder C:\\W\\folder link",
+                                "remove folder C:\\W\\folder link",
+                                "clear file C:\\W\\file link",
+                                "delete file C:\\W\\file link",
+                                "clear file C:\\W\\A.12F",
+                                "delete file C:\\W\\A.12F",
+                                "remove folder C:\\W",
+                            }));
+}
+
+// Where the system refuses a folder removal of the link (a link that is no folder to it), the plain
+// file removal follows.
+TEST(DeleteFolderListed, ALinkToAFolderThatNoFolderRemovalTakesGoesAsAFile) {
+  class Refusing : public ListedFolders {
+   public:
+    bool RemoveDirectory(const Text& path) override {
+      ListedFolders::RemoveDirectory(path);
+      return path.find(u"link") == Text::npos;
+    }
+  } platform;
+  platform.folders[u"C:\\W"] = {{u"folder link", true, true}};
+  DeleteFolder(platform, u"C:\\W");
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{
+                                "list C:\\W",
+                                "clear folder C:\\W\\folder link",
+                                "remove folder C:\\W\\folder link",
+                                "delete file C:\\W\\folder link",
+                                "remove folder C:\\W",
+                            }));
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ namespace {
 
 using posix::Descriptor;
 
+// Symbolic links followed at most, as the system itself does.
+constexpr int kMaxLinks = 40;
+
 std::string Native(const Text& path) { return ToSystemPath(path); }
 
 Text Reason(int error) { return FromUtf8(std::strerror(error)); }
@@ -225,8 +228,88 @@ class PosixPlatform final : public Platform {
     return ::close(out.release()) == 0 && copied;
   }
 
-  bool ReplaceFile(const Text& replacement, const Text& target) override {
+  std::optional<FileIdentity> TakeCopy(const Text& from, const Text& to) override {
+    const Descriptor in(::open(Native(from).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat before {};
+    if (!in.valid() || ::fstat(in.get(), &before) != 0 || !S_ISREG(before.st_mode) ||
+        !posix::ClearNonBlocking(in.get())) {
+      return std::nullopt;
+    }
+    Text reason;
+    Descriptor out = OpenForOverwriting(Native(to), reason, &before);
+    if (!out.valid() || ::fchmod(out.get(), 0600) != 0) return std::nullopt;
+    // A file that another program writes meanwhile is read again, so that the copy and the identity kept
+    // with it agree.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0 && (::lseek(in.get(), 0, SEEK_SET) != 0 || ::lseek(out.get(), 0, SEEK_SET) != 0 ||
+                          ::ftruncate(out.get(), 0) != 0)) {
+        break;
+      }
+      if (!posix::CopyInto(in.get(), out.get())) break;
+      struct stat after {};
+      if (::fstat(in.get(), &after) != 0) break;
+      const FileIdentity copied = posix::IdentityFrom(after);
+      if (copied == posix::IdentityFrom(before))
+        return ::close(out.release()) == 0 ? std::optional(copied) : std::nullopt;
+      before = after;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<FileIdentity> ReplaceFile(const Text& replacement, const Text& target) override {
     return posix::ReplaceFileAt(Native(replacement), Native(target), posix::TemporaryKind::Unnamed);
+  }
+
+  FileIdentity IdentityOf(const Text& path) override {
+    struct stat st {};
+    if (::lstat(Native(path).c_str(), &st) == 0) return posix::IdentityFrom(st);
+    // Something is there that cannot be looked at: never the file that was.
+    FileIdentity unknown;
+    unknown.exists = errno != ENOENT && errno != ENOTDIR;
+    return unknown;
+  }
+
+  Text FinalPath(const Text& path) override {
+    std::string file = Native(AbsolutePath(path));
+    for (int hop = 0;; ++hop) {
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) != 0) {
+        if (errno != ENOENT) return {};
+        break;
+      }
+      if (!S_ISLNK(st.st_mode)) break;
+      if (hop == kMaxLinks) return {};
+      std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
+      if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
+      target.resize(static_cast<size_t>(n));
+      if (target.front() == '/') {
+        file = target;
+      } else {
+        file.resize(file.rfind('/') + 1);
+        file += target;
+      }
+    }
+    // The folder's own links and "." and ".." resolved too: the save goes to this folder by this name.
+    const size_t slash = file.rfind('/');
+    const std::string name = file.substr(slash + 1);
+    char* folder = ::realpath(slash == 0 ? "/" : file.substr(0, slash).c_str(), nullptr);
+    if (folder == nullptr || name.empty() || name == "." || name == "..") {
+      std::free(folder);
+      return {};
+    }
+    std::string resolved = folder;
+    std::free(folder);
+    if (resolved.back() != '/') resolved += '/';
+    return FromSystemPath(resolved + name);
+  }
+
+  void MakePrivate(const Text& path, bool isDirectory) override {
+    const Descriptor fd(::open(Native(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                         (isDirectory ? O_DIRECTORY : 0)));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) ::fchmod(fd.get(), S_ISDIR(st.st_mode) ? 0700 : 0600);
   }
 
   bool FileExists(const Text& path) override {
@@ -349,8 +432,8 @@ class PosixPlatform final : public Platform {
   // -spd: no wildcard matching, so "a*.13F" is that one archive and not every one it would match. An
   // absolute path never begins with "-", so no name is ever taken for a switch.
   std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
-    return Spawn(AbsolutePath(archiver), {u"x", u"-y", u"-spd", AbsolutePath(archive), u"-o" + AbsolutePath(folder)},
-                 {});
+    return Spawn(AbsolutePath(archiver),
+                 {u"x", u"-y", u"-spd", kNoPasswordSwitch, AbsolutePath(archive), u"-o" + AbsolutePath(folder)}, {});
   }
 
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
@@ -359,11 +442,30 @@ class PosixPlatform final : public Platform {
                  FolderPart(program, u"/"));
   }
 
+  std::unique_ptr<ChildProcess> StartTesting(const Text& archiver, const Text& archive) override {
+    const Text program = AbsolutePath(archiver);
+    return Spawn(program, {u"t", u"-spd", kNoPasswordSwitch, AbsolutePath(archive)}, FolderPart(program, u"/"));
+  }
+
   void DecodeAnsi(std::string_view bytes, Text& out) override { Ansi().Decode(bytes, out); }
   void EncodeAnsi(TextView text, std::string& out) override { Ansi().Encode(text, out); }
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return DecodeUtf8Strict(bytes, out); }
   void Lower(TextView text, char16_t* out) override {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
+  }
+
+  Text ShownPath(const Text& path) override {
+    Text shown;
+    shown.reserve(path.size());
+    for (const char16_t unit : path) {
+      if (unit >= 0xDC80 && unit <= 0xDCFF) {
+        const char byte = static_cast<char>(unit - 0xDC00);
+        Ansi().Decode(std::string_view(&byte, 1), shown);
+      } else {
+        shown += unit;
+      }
+    }
+    return shown;
   }
 
   uint64_t PhysicalMemory() override {

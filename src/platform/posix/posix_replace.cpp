@@ -1,16 +1,19 @@
 // The save's replacement of the source file, worked relative to the folder's descriptor so that any
-// path length that the system opens at all can be saved.
+// path length that the system opens at all can be saved, and so that the name itself is never followed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_support.h"
 
@@ -18,17 +21,14 @@ namespace rpo::posix {
 
 namespace {
 
-// Symbolic links followed at most, as the system itself does.
-constexpr int kMaxLinks = 40;
-
 // A name inside an open folder.
 struct Place {
   Descriptor folder;
   std::string name;
 };
 
-// Opens the folder part of `path` relative to `base` (AT_FDCWD or a folder) and keeps the last part.
-bool Split(int base, const std::string& path, Place& place) {
+// Opens the folder part of `path` (links in it followed) and keeps the last part.
+bool Split(const std::string& path, Place& place) {
   const size_t slash = path.rfind('/');
   std::string folder;
   if (slash == std::string::npos) {
@@ -39,28 +39,8 @@ bool Split(int base, const std::string& path, Place& place) {
     place.name = path.substr(slash + 1);
   }
   if (place.name.empty() || place.name == "." || place.name == "..") return false;
-  place.folder.Reset(::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  place.folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return place.folder.valid();
-}
-
-// The folder and name of the file that `path` finally leads to, links followed one by one (a link
-// relative to the folder it lies in). The file itself need not exist.
-bool Locate(const std::string& path, Place& place) {
-  if (!Split(AT_FDCWD, path, place)) return false;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat st {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    if (!S_ISLNK(st.st_mode)) return true;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlinkat(place.folder.get(), place.name.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
-    target.resize(static_cast<size_t>(n));
-    Place next;
-    if (!Split(place.folder.get(), target, next)) return false;
-    place = std::move(next);
-  }
-  errno = ELOOP;
-  return false;
 }
 
 std::string RandomName() {
@@ -140,45 +120,105 @@ bool TakeOver(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Writes the new content over the old in the file itself, so that every hard link sees it.
-bool WriteInPlace(int in, int out) {
-  struct stat st {};
-  if (::fstat(in, &st) != 0) return false;
-  // Reserve the room first: a full disk then fails before the old content is touched.
-  if (st.st_size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 && errno == ENOSPC) return false;
-  if (!CopyInto(in, out)) return false;
-  const off_t end = ::lseek(out, 0, SEEK_CUR);
-  return end >= 0 && ::ftruncate(out, end) == 0 && ::fsync(out) == 0;
+// The names of a file's extended attributes (the access list is one of them); nullopt when they
+// cannot be listed. A file system without them has none.
+std::optional<std::vector<std::string>> AttributeNames(int fd) {
+  std::string list;
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
+    list.resize(static_cast<size_t>(size));
+    const ssize_t n = ::flistxattr(fd, list.data(), list.size());
+    if (n >= 0) {
+      list.resize(static_cast<size_t>(n));
+      break;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    at = end == std::string::npos ? list.size() : end + 1;
+  }
+  return names;
+}
+
+// The user's own attributes and the access list must come along; the labels of security modules and
+// the trusted ones are the system's, which labels a new file itself and may not let this user set them.
+bool MustKeep(const std::string& name) { return name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0; }
+
+std::optional<std::string> AttributeValue(int fd, const std::string& name) {
+  std::string value;
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    value.resize(static_cast<size_t>(size));
+    const ssize_t n = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (n >= 0) {
+      value.resize(static_cast<size_t>(n));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// The old file's extended attributes, its access list among them, on the new one, and none that the
+// new one got from its folder but the old one lacks. After the mode: an access list sets the mode's
+// group bits itself (they are its mask).
+bool TakeOverAttributes(int old, int fd) {
+  const auto oldNames = AttributeNames(old);
+  const auto newNames = AttributeNames(fd);
+  if (!oldNames || !newNames) return false;
+  for (const std::string& name : *newNames) {
+    if (std::find(oldNames->begin(), oldNames->end(), name) != oldNames->end()) continue;
+    if (::fremovexattr(fd, name.c_str()) != 0 && MustKeep(name)) return false;
+  }
+  return std::all_of(oldNames->begin(), oldNames->end(), [&](const std::string& name) {
+    const auto value = AttributeValue(old, name);
+    const bool set = value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+    return set || !MustKeep(name);
+  });
 }
 
 }  // namespace
 
-bool ReplaceFileAt(const std::string& replacement, const std::string& target, TemporaryKind kind) {
+FileIdentity IdentityFrom(const struct stat& st) {
+  FileIdentity id;
+  id.exists = true;
+  id.volume = static_cast<uint64_t>(st.st_dev);
+  id.file = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<uint64_t>(st.st_size);
+  id.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+std::optional<FileIdentity> ReplaceFileAt(const std::string& replacement, const std::string& target,
+                                          TemporaryKind kind) {
   const Descriptor in(::open(replacement.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat source {};
   if (!in.valid() || ::fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode) || !ClearNonBlocking(in.get())) {
-    return false;
+    return std::nullopt;
   }
   Place place;
-  if (!Locate(target, place)) return false;
+  if (!Split(target, place)) return std::nullopt;
   const int folder = place.folder.get();
   RemoveStaleTemporaries(folder);
 
   // Opening the old file for writing asks the system whether this user may write it (mode, owner,
-  // access lists, a read-only mount), as Windows' copy does.
-  Descriptor old(::openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // access lists, a read-only mount), as Windows' copy does. A link there is not followed: it goes like
+  // any file, and its place gets a new file.
+  const Descriptor old(::openat(folder, place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   const bool exists = old.valid();
-  if (!exists && errno != ENOENT) return false;
+  if (!exists && errno != ENOENT && errno != ELOOP) return std::nullopt;
   if (exists) {
     // No write permission at all is what Windows calls read-only; root could write it anyway.
-    if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return false;
-    if (SameFile(st, source)) return true;
-    if (st.st_nlink > 1) return ClearNonBlocking(old.get()) && WriteInPlace(in.get(), old.get());
-    old.Reset();
+    if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return std::nullopt;
+    if (SameFile(st, source)) return IdentityFrom(st);
   }
 
-  // Private while it is written; a new source gets what any new file gets (the umask).
+  // Private while it is written; a new source gets what any new file gets (the umask, a folder's list).
   const mode_t mode = exists ? 0600 : 0666;
   std::string name;
   bool named = false;
@@ -191,21 +231,23 @@ bool ReplaceFileAt(const std::string& replacement, const std::string& target, Te
     out = CreateNamed(folder, mode, name);
     named = true;
   }
-  if (!out.valid()) return false;
+  if (!out.valid()) return std::nullopt;
 
   bool ok = CopyInto(in.get(), out.get());
-  if (ok && exists) ok = TakeOver(out.get(), st);
+  if (ok && exists) ok = TakeOver(out.get(), st) && TakeOverAttributes(old.get(), out.get());
   if (ok) ok = ::fsync(out.get()) == 0;
+  struct stat made {};
+  if (ok) ok = ::fstat(out.get(), &made) == 0;
   if (ok && !named) named = ok = LinkUnnamed(out.get(), folder, name);
   if (ok) ok = ::renameat(folder, name.c_str(), folder, place.name.c_str()) == 0;
   if (!ok) {
     if (named) ::unlinkat(folder, name.c_str(), 0);
-    return false;
+    return std::nullopt;
   }
   // The lock goes only now that the name is gone; then the rename itself is made durable.
   out.Reset();
   ::fsync(folder);
-  return true;
+  return IdentityFrom(made);
 }
 
 }  // namespace rpo::posix

@@ -1,12 +1,15 @@
 #pragma once
 
 // Pieces of the POSIX platform shared by its files, and reached by its tests.
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace rpo::posix {
@@ -53,12 +56,17 @@ enum class TemporaryKind {
 // The name every temporary file of a save begins with; one that no running save holds locked is stale.
 inline constexpr char kSavePrefix[] = ".rpoview-save-";
 
-// Puts a copy of `replacement` in place of `target` (system paths): the file a symbolic link leads to is
-// replaced, the link stays; a file with several hard links is written in place; otherwise a new file
-// in the target's folder, with the old one's owner, group and mode where the system allows, goes in
-// place by a rename. Stale temporary files of earlier saves in that folder are removed first. False,
-// with the target untouched, when it cannot be written (a read-only file, one this user may not write,
-// a folder that cannot be written, anything but a regular file).
-bool ReplaceFileAt(const std::string& replacement, const std::string& target, TemporaryKind kind);
+// What a stat record says of a file's identity.
+FileIdentity IdentityFrom(const struct stat& st);
+
+// Puts a copy of `replacement` in place of `target` (system paths), as Platform::ReplaceFile says: the
+// folder part of `target` is followed, its last part never (a link there is replaced like any file); a
+// new file in the target's folder, with the old one's owner, group, mode, access list and extended
+// attributes where the system allows, goes in place by a rename, also for a file with several hard
+// links. Stale temporary files of earlier saves in that folder are removed first. The new file's
+// identity; nullopt, with the target untouched, when it cannot be written (a read-only file, one this
+// user may not write, a folder that cannot be written, anything but a regular file).
+std::optional<FileIdentity> ReplaceFileAt(const std::string& replacement, const std::string& target,
+                                          TemporaryKind kind);
 
 }  // namespace rpo::posix

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -183,7 +184,7 @@ void RemoveStaleTemporaries(const Text& folder) {
 }
 
 // The full path of the file that `path` finally leads to, its links followed; empty when it cannot be had.
-Text FinalPath(const Text& path) {
+Text ResolvedPath(const Text& path) {
   const Handle file(::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return {};
@@ -197,8 +198,66 @@ Text FinalPath(const Text& path) {
   }
 }
 
-// Writes the new content over the old in the file itself, so that every hard link sees it.
-bool WriteInPlace(HANDLE in, HANDLE out) { return CopyInto(in, out) && ::SetEndOfFile(out) && ::FlushFileBuffers(out); }
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity id;
+  id.exists = true;
+  id.volume = info.dwVolumeSerialNumber;
+  id.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  id.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime);
+  return id;
+}
+
+// A file's access list, as read from one file to be given to another.
+class AccessList {
+ public:
+  AccessList() = default;
+  AccessList(const AccessList&) = delete;
+  AccessList& operator=(const AccessList&) = delete;
+  ~AccessList() {
+    if (descriptor_ != nullptr) ::LocalFree(descriptor_);
+  }
+  // False where the file has none to read (a file system without them).
+  bool Read(HANDLE file) {
+    return ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list_, nullptr,
+                             &descriptor_) == ERROR_SUCCESS;
+  }
+  // The list on `file`, inherited entries coming from its folder as they did for the old file.
+  bool WriteTo(HANDLE file) const {
+    if (descriptor_ == nullptr) return true;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!::GetSecurityDescriptorControl(descriptor_, &control, &revision)) return false;
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return ::SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, list_, nullptr) == ERROR_SUCCESS;
+  }
+
+ private:
+  PACL list_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// Marks an open file to be removed by the system when its last handle closes, the process's end included
+// (or takes the mark back); false where the system cannot.
+bool MarkForRemoval(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove ? TRUE : FALSE)};
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// Gives an open file the full path `to`, replacing what is there (a link itself, never what it leads to).
+bool RenameOpen(HANDLE file, const Text& to) {
+  const size_t bytes = to.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(bytes);
+  std::copy(to.begin(), to.end(), reinterpret_cast<char16_t*>(info->FileName));
+  return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
 
 class Win32Platform final : public Platform {
  public:
@@ -236,53 +295,112 @@ class Win32Platform final : public Platform {
     return ::CopyFileW(Wide(from), Wide(to), FALSE) != 0;
   }
 
-  bool ReplaceFile(const Text& replacement, const Text& given) override {
-    // A link stays a link: the file it leads to is the one replaced.
-    Text target = given;
-    DWORD attributes = Attributes(target);
-    if (IsLink(attributes)) {
-      target = FinalPath(given);
-      attributes = Attributes(target);
-      if (target.empty()) return false;
+  std::optional<FileIdentity> TakeCopy(const Text& from, const Text& to) override {
+    // The name itself is not followed; other writers wait until the copy is made.
+    const Handle in(::CreateFileW(Wide(from), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!in.valid() || !IsDiskFile(in.get()) || !::GetFileInformationByHandle(in.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      return std::nullopt;
     }
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsReadOnly(attributes))) return false;
+    const DWORD target = Attributes(to);
+    if (IsReadOnly(target) || IsLink(target)) return std::nullopt;
+    Handle out(::CreateFileW(Wide(to), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid() || !IsDiskFile(out.get())) return std::nullopt;
+    const bool copied = CopyInto(in.get(), out.get());
+    if (!out.Close() || !copied) return std::nullopt;
+    return IdentityFrom(info);
+  }
+
+  std::optional<FileIdentity> ReplaceFile(const Text& replacement, const Text& target) override {
+    // A link at the name is replaced like any file, never followed.
+    const DWORD attributes = Attributes(target);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !IsLink(attributes);
+    if (exists && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsReadOnly(attributes))) return std::nullopt;
 
     const Handle in(::CreateFileW(Wide(replacement), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in.valid() || !IsDiskFile(in.get())) return false;
+    BY_HANDLE_FILE_INFORMATION source{};
+    if (!in.valid() || !IsDiskFile(in.get()) || !::GetFileInformationByHandle(in.get(), &source)) return std::nullopt;
     const Text folder = FolderPart(target, u"\\/");
     RemoveStaleTemporaries(folder);
+    AccessList access;
     if (exists) {
       // Opening the old file for writing asks the system whether this user may write it at all, as the
       // copy over it would.
-      const Handle old(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      const Handle old(::CreateFileW(Wide(target), GENERIC_WRITE | READ_CONTROL,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
       BY_HANDLE_FILE_INFORMATION info{};
-      if (!old.valid() || !IsDiskFile(old.get()) || !::GetFileInformationByHandle(old.get(), &info)) return false;
-      if (info.nNumberOfLinks > 1) return WriteInPlace(in.get(), old.get());
+      if (!old.valid() || !IsDiskFile(old.get()) || !::GetFileInformationByHandle(old.get(), &info) ||
+          (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        return std::nullopt;
+      }
+      if (IdentityFrom(info) == IdentityFrom(source)) return IdentityFrom(info);
+      access.Read(old.get());
     }
 
+    // The temporary file is marked for removal from its making: if the program dies, the system takes it
+    // away. The mark goes only for the rename.
     Text temp;
     Handle out;
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
       temp = folder + kSavePrefix + Decimal(::GetCurrentProcessId()) + u"-" + Decimal(counter++);
-      out.Reset(::CreateFileW(Wide(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (!out.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+      out.Reset(::CreateFileW(Wide(temp), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!out.valid() && ::GetLastError() != ERROR_FILE_EXISTS) return std::nullopt;
     }
-    if (!out.valid()) return false;
+    if (!out.valid()) return std::nullopt;
+    const bool marked = MarkForRemoval(out.get(), true);
     bool ok = CopyInto(in.get(), out.get()) && ::FlushFileBuffers(out.get());
-    ok = out.Close() && ok;
-    // The new file keeps the target's marks (hidden, archive ...), as a save in place would.
-    if (ok && exists) ok = ::SetFileAttributesW(Wide(temp), attributes) != 0;
-    if (ok) ok = ::MoveFileExW(Wide(temp), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) {
-      ::SetFileAttributesW(Wide(temp), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileW(Wide(temp));
+    // The new file keeps the target's marks (hidden, archive ...) and its access list.
+    if (ok && exists) {
+      FILE_BASIC_INFO basic{};
+      basic.FileAttributes = attributes;
+      ok = ::SetFileInformationByHandle(out.get(), FileBasicInfo, &basic, sizeof basic) && access.WriteTo(out.get());
     }
-    return ok;
+    BY_HANDLE_FILE_INFORMATION made{};
+    if (ok) ok = ::GetFileInformationByHandle(out.get(), &made) != 0;
+    if (ok && marked) ok = MarkForRemoval(out.get(), false);
+    if (ok) ok = RenameOpen(out.get(), target);
+    if (!ok) {
+      if (!marked || !MarkForRemoval(out.get(), true)) {
+        out.Close();
+        ::SetFileAttributesW(Wide(temp), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(Wide(temp));
+      }
+      return std::nullopt;
+    }
+    out.Close();
+    // The system may set the time of the last write when the handle closes: the identity is read again
+    // where the name still holds the file just made.
+    const FileIdentity written = IdentityFrom(made);
+    const FileIdentity now = IdentityOf(target);
+    return now.volume == written.volume && now.file == written.file && now.size == written.size ? now : written;
   }
+
+  FileIdentity IdentityOf(const Text& path) override {
+    const Handle file(::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.valid() && ::GetFileInformationByHandle(file.get(), &info)) return IdentityFrom(info);
+    // Something is there that cannot be looked at: never the file that was.
+    const DWORD error = ::GetLastError();
+    FileIdentity unknown;
+    unknown.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return unknown;
+  }
+
+  Text FinalPath(const Text& path) override {
+    const Text full = AbsolutePath(path);
+    return IsLink(Attributes(full)) ? ResolvedPath(full) : full;
+  }
+
+  // The working folder inherits the access list of the user's own Temp folder.
+  void MakePrivate(const Text&, bool) override {}
 
   bool FileExists(const Text& path) override {
     const DWORD a = Attributes(path);
@@ -401,8 +519,8 @@ class Win32Platform final : public Platform {
   // -spd: no wildcard matching, so "a*.13F" is that one archive and not every one it would match. An
   // absolute path never begins with "-", so no name is ever taken for a switch.
   std::unique_ptr<ChildProcess> StartUnpacking(const Text& archiver, const Text& archive, const Text& folder) override {
-    std::wstring commandLine = WideString(Quoted(archiver) + u" x -y -spd " + Quoted(AbsolutePath(archive)) + u" -o" +
-                                          Quoted(AbsolutePath(folder)));
+    std::wstring commandLine = WideString(Quoted(archiver) + u" x -y -spd " + kNoPasswordSwitch + u" " +
+                                          Quoted(AbsolutePath(archive)) + u" -o" + Quoted(AbsolutePath(folder)));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -417,45 +535,41 @@ class Win32Platform final : public Platform {
   }
 
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
-    const std::wstring program = WideString(archiver);
-    const std::wstring parameters =
-        WideString(u"a -tzip -y -spd " + Quoted(AbsolutePath(archive)) + u" " + Quoted(AbsolutePath(file)));
-    const std::wstring folder = WideString(FolderPart(archiver, u"\\/"));
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof(info);
-    // Keep the process handle for the wait and the exit code; a failure is the program's to report.
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"open";
-    info.lpFile = program.c_str();
-    info.lpParameters = parameters.c_str();
-    info.lpDirectory = folder.c_str();
-    info.nShow = SW_HIDE;
-    if (!::ShellExecuteExW(&info) || info.hProcess == nullptr) return nullptr;
-    return std::make_unique<Win32Child>(info.hProcess);
+    return ShellStart(archiver,
+                      u"a -tzip -y -spd " + Quoted(AbsolutePath(archive)) + u" " + Quoted(AbsolutePath(file)));
+  }
+
+  std::unique_ptr<ChildProcess> StartTesting(const Text& archiver, const Text& archive) override {
+    return ShellStart(archiver, Text(u"t -spd ") + kNoPasswordSwitch + u" " + Quoted(AbsolutePath(archive)));
   }
 
   void DecodeAnsi(std::string_view bytes, Text& out) override { DecodeCodePage(CP_ACP, 0, bytes, out); }
 
   void EncodeAnsi(TextView text, std::string& out) override {
-    // UTF-8 as the system code page takes no default character and needs none.
-    const bool utf8 = ::GetACP() == CP_UTF8;
-    while (!text.empty()) {
-      size_t n = std::min(text.size(), kMaxChunk);
-      if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
-      const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-      const int needed =
-          ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0, utf8 ? nullptr : "?", nullptr);
-      const size_t start = out.size();
-      out.resize(start + static_cast<size_t>(needed));
-      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), out.data() + start, needed, utf8 ? nullptr : "?",
-                            nullptr);
-      text.remove_prefix(n);
+    // UTF-8 as the system code page takes no default character and needs none: it holds every one.
+    if (::GetACP() == CP_UTF8) {
+      EncodeRun(CP_UTF8, 0, text, out);
+      return;
     }
+    // A character the code page cannot hold is "?", never a look-alike ("ü" is no "u"), and one outside
+    // the Basic Multilingual Plane (a surrogate pair) is one "?": the same bytes as on any other system.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] < 0xD800 || text[i] > 0xDFFF) continue;
+      EncodeRun(CP_ACP, WC_NO_BEST_FIT_CHARS, text.substr(start, i - start), out);
+      out += '?';
+      if (text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+      start = i + 1;
+    }
+    EncodeRun(CP_ACP, WC_NO_BEST_FIT_CHARS, text.substr(start), out);
   }
 
   bool DecodeUtf8(std::string_view bytes, Text& out) override {
     return DecodeCodePage(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, out);
   }
+
+  // Names are UTF-16 here: a path is shown as it is.
+  Text ShownPath(const Text& path) override { return path; }
 
   void Lower(TextView text, char16_t* out) override {
     std::copy(text.begin(), text.end(), out);
@@ -473,6 +587,40 @@ class Win32Platform final : public Platform {
   }
 
  private:
+  // Starts the archiver through the shell, hidden, in its own folder, keeping the process handle for the
+  // wait and the exit code; a failure is the program's to report.
+  static std::unique_ptr<ChildProcess> ShellStart(const Text& archiver, const Text& parameters) {
+    const std::wstring program = WideString(archiver);
+    const std::wstring arguments = WideString(parameters);
+    const std::wstring folder = WideString(FolderPart(archiver, u"\\/"));
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = program.c_str();
+    info.lpParameters = arguments.c_str();
+    info.lpDirectory = folder.c_str();
+    info.nShow = SW_HIDE;
+    if (!::ShellExecuteExW(&info) || info.hProcess == nullptr) return nullptr;
+    return std::make_unique<Win32Child>(info.hProcess);
+  }
+
+  // Appends the encoded text (no surrogates in it but for UTF-8), in pieces of the size the system takes.
+  static void EncodeRun(UINT codePage, DWORD flags, TextView text, std::string& out) {
+    const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
+    while (!text.empty()) {
+      size_t n = std::min(text.size(), kMaxChunk);
+      if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // keep a pair together
+      const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+      const int needed =
+          ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(n), nullptr, 0, fallback, nullptr);
+      const size_t start = out.size();
+      out.resize(start + static_cast<size_t>(needed));
+      ::WideCharToMultiByte(codePage, flags, wide, static_cast<int>(n), out.data() + start, needed, fallback, nullptr);
+      text.remove_prefix(n);
+    }
+  }
+
   // Appends the decoded bytes; false when the system rejects them.
   static bool DecodeCodePage(UINT codePage, DWORD flags, std::string_view bytes, Text& out) {
     while (!bytes.empty()) {

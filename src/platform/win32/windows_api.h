@@ -5,6 +5,8 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <aclapi.h>
+#include <sddl.h>
 // clang-format on
 
 #undef CopyFile
