@@ -47,6 +47,8 @@ void Grid::OnKeyDown(WPARAM key) {
     return;
   }
   if (key == VK_RETURN || key == VK_F2) OpenEditor(std::nullopt);
+  // Ctrl+C copies the current cell (an open editor copies its own selection: it has the keys then).
+  if (key == 'C' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !KeyDown(VK_SHIFT)) events_.CopyKey(current_);
 }
 
 void Grid::OnChar(wchar_t ch) {

@@ -38,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     }
     if (!MainForm.FormCreate(ProgramArguments())) return 0;
     MainForm.Show(show);
-    rpo::winapp::MainWindow::RunMessageLoop(MainForm.Window());
+    MainForm.RunMessageLoop();
   } catch (const rpo::Exception& error) {
     rpo::winapp::ShowError(nullptr, rpo::ErrorDisplayText(error.Message()));
   } catch (const std::exception& error) {
