@@ -27,7 +27,7 @@ CellEditor::CellEditor(Host& host) : host_(host) {}
 
 CellEditor::~CellEditor() {
   Discard();
-  if (tip_ != nullptr && IsWindow(tip_)) DestroyWindow(tip_);
+  if (tip_ != nullptr && IsWindow(tip_) != 0) DestroyWindow(tip_);
 }
 
 void CellEditor::Discard() {
@@ -35,7 +35,7 @@ void CellEditor::Discard() {
   HWND edit = edit_;
   edit_ = nullptr;
   HideWarning();
-  if (IsWindow(edit)) {
+  if (IsWindow(edit) != 0) {
     Unsubclass(edit);
     DestroyWindow(edit);
   }
@@ -45,7 +45,7 @@ void CellEditor::Open(CellPos cell, const RECT& rect, std::u16string_view text, 
   if (edit_ != nullptr) return;
   cell_ = cell;
   original_.assign(text);
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(host_.GridWindow(), GWLP_HINSTANCE));
+  auto* const instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(host_.GridWindow(), GWLP_HINSTANCE));
   HWND edit =
       CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | ES_AUTOHSCROLL | ES_LEFT, rect.left, rect.top,
                       rect.right - rect.left, rect.bottom - rect.top, host_.GridWindow(), nullptr, instance, nullptr);

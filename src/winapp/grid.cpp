@@ -279,7 +279,7 @@ void Grid::UpdateScrollBars() {
     scrollX_ = std::clamp<int64_t>(scrollX_, 0, MaxScrollX());
     SetBar(SB_HORZ, ScrollScale(MaxScrollX(), std::max<LONG>(Client().right, 1)).Settings(scrollX_), hBar_);
     const RECT after = Client();
-    if (EqualRect(&before, &after)) break;
+    if (EqualRect(&before, &after) != 0) break;
   }
 }
 

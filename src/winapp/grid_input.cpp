@@ -118,7 +118,7 @@ void Grid::OnMouseMove(int x, int y) {
       const RECT client = Client();
       const int cx = std::clamp(x, 0, std::max<int>(client.right - 1, 0));
       const int col = columns_.ColumnAt(scrollX_ + cx);
-      int row = current_.row;
+      int row = 0;
       if (y < rows_.rowHeight) {
         row = rows_.top - 1;
       } else if (y >= client.bottom) {

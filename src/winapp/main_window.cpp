@@ -308,7 +308,7 @@ void MainWindow::OnSearchChanged() { form_.SPIEditChange(WindowText(SPIEdit)); }
 
 void MainWindow::HeaderClicked(int col) { form_.StringGrid1FixedCellClick(col); }
 
-void MainWindow::CurrentCellChanged(CellPos) { form_.StringGrid1Click(); }
+void MainWindow::CurrentCellChanged(CellPos /*cell*/) { form_.StringGrid1Click(); }
 
 void MainWindow::CellTextSet(CellPos cell, const Text& text) { form_.StringGrid1SetEditText(cell.col, cell.row, text); }
 
