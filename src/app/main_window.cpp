@@ -126,11 +126,10 @@ void QtMainWindow::BuildControls() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   Place(StatusBar1, kStatusBar1Place);
   StatusBar1->setSizeGripEnabled(true);
-  for (size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(StatusBar1);
+  for (QLabel*& panel : panels_) {
+    panel = new QLabel(StatusBar1);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panels_[i] = panel;
   }
   // The grip stays on top of the last panel, which reaches the bar's right end.
   if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->raise();
