@@ -17,6 +17,9 @@ step "build: windows"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+# clang-tidy over the Windows-only sources from this build's compile commands, every finding an error
+# (cmake/TidyCrossBuild.cmake; a few minutes on two cores). RPOVIEW_WINDOWS_TIDY=0 leaves it out.
+if [[ "${RPOVIEW_WINDOWS_TIDY:-1}" != 0 ]]; then cmake --build --preset windows --target tidy; fi
 # The optimised program and the ZIP a Windows user gets: build/windows/rpoview-<version>-win64.zip.
 step "build: windows-release"
 cmake --preset windows-release >/dev/null

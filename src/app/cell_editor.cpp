@@ -10,36 +10,32 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
+
+#include "app/qt_text.h"
+#include "form/cell_text.h"
+#include "form/form_layout.h"
 
 namespace rpo {
 
 namespace {
 
-bool Refused(QChar c) {
-  const char16_t u = c.unicode();
-  return u == u'|' || u == u'\r' || u == u'\n' || u == u'\0';
-}
-
 // The last guard, for what reaches the text by other ways (a drop, the selection's middle-click paste):
-// removes the refused characters and keeps the rest.
+// removes the refused characters and keeps the rest, the cursor where it was among them.
 class CellTextValidator final : public QValidator {
  public:
   explicit CellTextValidator(CellEditor* editor) : QValidator(editor), editor_(editor) {}
 
   State validate(QString& input, int& pos) const override {
-    qsizetype kept = 0;
-    int removedBeforeCursor = 0;
-    for (qsizetype i = 0; i < input.size(); ++i) {
-      if (Refused(input[i])) {
-        if (i < pos) ++removedBeforeCursor;
-        continue;
-      }
-      input[kept++] = input[i];
+    if (std::none_of(input.cbegin(), input.cend(), [](QChar c) { return IsForbiddenInCell(c.unicode()); })) {
+      return Acceptable;
     }
-    if (kept == input.size()) return Acceptable;
-    input.truncate(kept);
-    pos -= removedBeforeCursor;
+    Text text = FromQString(input);
+    size_t caret = static_cast<size_t>(std::max(pos, 0));
+    if (RemoveForbidden(text, &caret) == 0) return Acceptable;
+    input = ToQString(text);
+    pos = static_cast<int>(caret);
     editor_->ShowRefusal();
     return Acceptable;
   }
@@ -58,17 +54,13 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
 }
 
 QString CellEditor::WithoutRefused(const QString& text) {
-  QString kept;
-  kept.reserve(text.size());
-  for (const QChar c : text) {
-    if (!Refused(c)) kept += c;
-  }
-  return kept;
+  Text kept = FromQString(text);
+  RemoveForbidden(kept);
+  return ToQString(kept);
 }
 
 void CellEditor::ShowRefusal() {
-  QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                     QStringLiteral("Символы |, перевод строки и NUL в ячейке недопустимы"), this);
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), ToQString(kCellRefusedHint), this);
 }
 
 void CellEditor::PasteAllowed() {

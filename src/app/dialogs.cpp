@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app/qt_text.h"
+#include "form/form_layout.h"
 
 namespace rpo {
 
@@ -49,11 +50,11 @@ bool QtDialogs::Wait(QWidget* owner, const Text& notice, const std::function<boo
   // A short wait shows nothing; a long one shows the notice with Cancel.
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 300) {
+  while (timer.elapsed() < kWaitNoticeDelay.count()) {
     if (finished()) return true;
     QThread::msleep(5);
   }
-  QProgressDialog dialog(ToQString(notice), QStringLiteral("Отмена"), 0, 0, owner);
+  QProgressDialog dialog(ToQString(notice), ToQString(kWaitCancelButton), 0, 0, owner);
   dialog.setWindowTitle(ApplicationTitle());
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setMinimumDuration(0);

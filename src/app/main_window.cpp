@@ -12,15 +12,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <algorithm>
-#include <chrono>
-#include <iterator>
 #include <optional>
 
 #include "app/dialogs.h"
@@ -30,8 +28,8 @@
 #include "app/grid_view.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
+#include "form/form_layout.h"
 #include "form/form_texts.h"
-#include "form/startup.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
 
@@ -39,8 +37,9 @@ namespace rpo {
 
 namespace {
 
-// How often a running packing is looked at, so that a failed one is reported soon after it ends.
-constexpr int kPackingPollMs = 200;
+void Place(QWidget* control, const ControlPlace& place) {
+  control->setGeometry(place.left, place.top, place.width, place.height);
+}
 
 }  // namespace
 
@@ -50,11 +49,10 @@ QtMainWindow::QtMainWindow(Platform& platform, Dialogs& dialogs, FormOptions opt
   setWindowIcon(ProgramIcon());
   // The form's font, or the closest a Linux desktop has: Tahoma's metrics are near Liberation Sans'.
   QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPointSize(8);
+  font.setFamilies({ToQString(kFontFamily), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPointSize(kFontPoints);
   setFont(font);
-  resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
-  // Narrower, the top bar would hide the save button.
+  resize(kDesignedClientWidth, kDesignedClientHeight);
   setMinimumWidth(kMinClientWidth);
   BuildControls();
 }
@@ -65,42 +63,42 @@ QtMainWindow::~QtMainWindow() {
 }
 
 void QtMainWindow::BuildControls() {
-  Label1 = new QLabel(QStringLiteral("ШПИ для поиска"), this);
+  Label1 = new QLabel(ToQString(kLabel1Caption), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(8, 3, 84, 13);
+  Place(Label1, kLabel1Place);
   Label1->adjustSize();  // the label's width follows its text
 
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setGeometry(292, 0, 45, 21);
+  Place(SpeedButton1, kSpeedButton1Place);
   SpeedButton1->setIcon(SaveButtonIcon());
   SpeedButton1->setAutoRaise(true);
-  SpeedButton1->setToolTip(QStringLiteral("Сохранить"));
+  SpeedButton1->setToolTip(ToQString(kSpeedButton1Hint));
   SpeedButton1->setEnabled(false);
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
 
   SpeedButton2 = new QToolButton(this);
   SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->setGeometry(244, 0, 23, 22);
-  SpeedButton2->setToolTip(QStringLiteral("Отобрать записи"));
+  Place(SpeedButton2, kSpeedButton2Place);
+  SpeedButton2->setToolTip(ToQString(kSpeedButton2Hint));
   SpeedButton2->setFocusPolicy(Qt::NoFocus);
   SpeedButton2->hide();
 
   SPIEdit = new QLineEdit(this);
   SPIEdit->setObjectName(QStringLiteral("SPIEdit"));
-  SPIEdit->setGeometry(98, 0, 146, 21);
-  SPIEdit->setToolTip(QStringLiteral("Введите ШПИ для поиска"));
+  Place(SPIEdit, kSPIEditPlace);
+  SPIEdit->setToolTip(ToQString(kSPIEditHint));
 
   StringGrid1 = new GridView(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  StringGrid1->setGeometry(0, 22, 751, 363);
+  Place(StringGrid1, kStringGrid1Place);
   StringGrid1->setFrameShape(QFrame::NoFrame);
   model_ = new GridModel(form_.table(), this);
   StringGrid1->setModel(model_);
   StringGrid1->verticalHeader()->hide();
   StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-  // A row is 18 pixels and its grid line one more.
-  StringGrid1->verticalHeader()->setDefaultSectionSize(18 + 1);
+  // A row and its grid line.
+  StringGrid1->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight + 1);
   StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
   StringGrid1->horizontalHeader()->setDefaultSectionSize(RecordTable::kDefaultColWidth + 1);
@@ -126,14 +124,12 @@ void QtMainWindow::BuildControls() {
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setGeometry(0, 386, TMainForm::kClientWidth, 19);
+  Place(StatusBar1, kStatusBar1Place);
   StatusBar1->setSizeGripEnabled(true);
-  for (size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(StatusBar1);
+  for (QLabel*& panel : panels_) {
+    panel = new QLabel(StatusBar1);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment((i == 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    panels_[i] = panel;
   }
   // The grip stays on top of the last panel, which reaches the bar's right end.
   if (auto* grip = StatusBar1->findChild<QSizeGrip*>()) grip->raise();
@@ -141,16 +137,20 @@ void QtMainWindow::BuildControls() {
 
   // The menu of the form is attached to nothing and never shown.
   PopupMenu1 = new QMenu(this);
-  N1 = PopupMenu1->addAction(CopyMenuIcon(), QStringLiteral("&Копировать"));
+  N1 = PopupMenu1->addAction(CopyMenuIcon(), ToQString(kN1Caption));
 
   setTabOrder(SPIEdit, StringGrid1);
   SPIEdit->setFocus();
 
   packingTimer_ = new QTimer(this);
-  packingTimer_->setInterval(kPackingPollMs);
+  packingTimer_->setInterval(kPackingPoll);
   connect(packingTimer_, &QTimer::timeout, this, [this] { form_.PackingTimer(); });
   // The button takes clicks only while it is enabled.
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { form_.SpeedButton1Click(); });
+  // Ctrl+S presses the save button (which is not in the tab order), anywhere in the window.
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  save->setContext(Qt::WindowShortcut);
+  connect(save, &QShortcut::activated, this, [this] { form_.SaveKey(); });
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &QtMainWindow::CommitData, Qt::DirectConnection);
   connect(
       qGuiApp, &QGuiApplication::saveStateRequest, this,
@@ -223,14 +223,7 @@ void QtMainWindow::CorrectPlacement() {
     return;
   }
   // Placed again, before the first paint, by the same rule with the frame the window really has.
-  placedFrame_ = frame;
-  const RecordTable& table = form_.table();
-  std::vector<int> widths;
-  widths.reserve(static_cast<size_t>(table.ColCount()));
-  for (int c = 0; c < table.ColCount(); ++c) widths.push_back(table.ColWidth(c));
-  const ScreenSize screen = Screen();
-  PlaceWindow(rpo::PlaceWindow(widths, screen.width, screen.height, TMainForm::kClientHeight + frame.top + frame.bottom,
-                               frame.left + frame.right));
+  form_.PlaceOnScreen();
 }
 
 void QtMainWindow::SetTableWidth(int width) {
@@ -242,23 +235,21 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int w = event->size().width();
   const int h = event->size().height();
-  StringGrid1->setGeometry(0, 22, w - tableRightGap_, h - 22 - tableBottomGap_);
-  StatusBar1->setGeometry(0, h - 19, w, 19);
+  const int top = kStringGrid1Place.top;
+  StringGrid1->setGeometry(0, top, w - tableRightGap_, h - top - kTableBottomGap);
+  StatusBar1->setGeometry(0, h - kStatusBar1Place.height, w, kStatusBar1Place.height);
   LayoutPanels();
 }
 
 void QtMainWindow::LayoutPanels() {
   // The panels keep their widths from the left, whatever the bar's width: a narrow window clips them
-  // at its edge rather than drawing them over each other. The last one takes the rest of the bar.
-  constexpr int kWidths[] = {120, 120, 110, 50};
-  constexpr int kLastWidth = 50;
+  // at its edge rather than drawing them over each other.
   const int height = StatusBar1->height();
-  int x = 0;
+  const auto places = StatusPanels(StatusBar1->width());
   for (size_t i = 0; i < panels_.size(); ++i) {
-    const int width = i < std::size(kWidths) ? kWidths[i] : std::max(kLastWidth, StatusBar1->width() - x);
     // Two pixels between panels, as the bar's own would have.
-    panels_[i]->setGeometry(x, 2, width - 2, height - 2);
-    x += width;
+    panels_[i]->setGeometry(places[i].left, 2, places[i].width - 2, height - 2);
+    panels_[i]->setAlignment((places[i].centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   }
 }
 
@@ -312,28 +303,21 @@ void QtMainWindow::SetClipboardText(const Text& text) { QGuiApplication::clipboa
 void QtMainWindow::CommitData(QSessionManager& manager) {
   // The program is started with a file: a session that brings it back would start it without one.
   manager.setRestartHint(QSessionManager::RestartNever);
-  if (!isVisible() || closeDecided_) return;
+  if (!isVisible() || form_.CloseDecided()) return;
   // The question needs the session manager's leave; without it nothing is decided here, and the window
   // asks when the session closes it.
-  const bool ask = SaveEnabled();
+  const bool ask = form_.CloseAsks();
   if (ask && !manager.allowsInteraction()) return;
-  bool CanClose = true;
-  form_.FormCloseQuery(CanClose);
-  if (!CanClose) {
+  if (!form_.SessionEndQuery()) {
     manager.cancel();
     return;
   }
   if (ask) manager.release();
   // Decided as at the close button: the window goes once the session manager has had the answer.
-  closeDecided_ = true;
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
-  if (closeDecided_) {
-    event->accept();
-    return;
-  }
   bool CanClose = true;
   form_.FormCloseQuery(CanClose);
   if (CanClose) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "form/form_layout.h"
 #include "form/form_view.h"
 #include "form/main_form.h"
 
@@ -111,14 +112,13 @@ class QtMainWindow final : public QWidget, public FormView {
   std::array<QLabel*, 5> panels_{};
   QTimer* packingTimer_ = nullptr;
   // The table is anchored to all four edges: these distances are kept when the window is resized.
-  int tableRightGap_ = TMainForm::kClientWidth - 751;
-  int tableBottomGap_ = TMainForm::kClientHeight - (22 + 363);
+  // The table is anchored to all four edges; its distance to the right edge changes when the start-up
+  // sizes it to its columns.
+  int tableRightGap_ = kTableRightGap;
   // The frame that the window's placement was worked out with, and whether the window manager told it.
   WindowFrame placedFrame_;
   bool frameAsked_ = false;
   bool correctFrame_ = false;
-  // The end of the desktop session has already had the close decision: the window goes without a question.
-  bool closeDecided_ = false;
 };
 
 }  // namespace rpo

@@ -56,18 +56,24 @@ void QtMainWindow::ConnectGrid() {
           [this](int col, int row, const QString& text) { form_.StringGrid1SetEditText(col, row, FromQString(text)); });
 
   // The right button copies the cell under the pointer and never moves the current cell; any press
-  // on the header closes an open editor first, as a press on a cell does; Enter opens the editor.
+  // on the header closes an open editor first, as a press on a cell does; Enter opens the editor, and
+  // Ctrl+C copies the current cell.
   auto* events = new EventFilter(
       [this, header](QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress) {
-          const int key = static_cast<QKeyEvent*>(event)->key();
-          // Only a key meant for the table itself: an editor's Enter comes here too, unhandled.
-          if (watched != StringGrid1 || !StringGrid1->hasFocus() || (key != Qt::Key_Return && key != Qt::Key_Enter) ||
-              !StringGrid1->currentIndex().isValid()) {
-            return false;
+          const auto* keyEvent = static_cast<QKeyEvent*>(event);
+          const int key = keyEvent->key();
+          // Only a key meant for the table itself: an editor's keys come here too, unhandled.
+          const QModelIndex current = StringGrid1->currentIndex();
+          if (watched != StringGrid1 || !StringGrid1->hasFocus() || !current.isValid()) return false;
+          if (keyEvent->matches(QKeySequence::Copy)) {
+            // The current cell whole, as the right-click copies (the view's own copy takes the shown text).
+            form_.StringGrid1CopyKey(current.column(), current.row() + 1);
+            return true;
           }
-          StringGrid1->edit(StringGrid1->currentIndex());
+          if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+          StringGrid1->edit(current);
           return true;
         }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&

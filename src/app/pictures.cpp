@@ -3,27 +3,29 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <cstdint>
+
+#include "form/form_layout.h"
 
 namespace rpo {
 
 namespace {
 
+// The window's colours are 0x00BBGGRR.
+QColor FromFormColour(uint32_t colour) {
+  return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+          static_cast<int>((colour >> 16) & 0xFF)};
+}
+
 QPixmap Floppy(bool enabled) {
-  QPixmap pixmap(16, 16);
+  QPixmap pixmap(kSavePictureSize, kSavePictureSize);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  const QColor body = enabled ? QColor(0x1f, 0x4e, 0x9a) : QColor(0x9a, 0x9a, 0x9a);
-  const QColor label = enabled ? QColor(0xf4, 0xf4, 0xf4) : QColor(0xdc, 0xdc, 0xdc);
-  const QColor shutter = enabled ? QColor(0xb8, 0xc4, 0xd6) : QColor(0xc4, 0xc4, 0xc4);
   p.setPen(Qt::NoPen);
-  p.setBrush(body);
-  p.drawRect(1, 1, 14, 14);
-  p.setBrush(label);
-  p.drawRect(3, 2, 10, 6);
-  p.setBrush(shutter);
-  p.drawRect(4, 10, 8, 5);
-  p.setBrush(body);
-  p.drawRect(9, 11, 2, 3);
+  for (const PictureShape& shape : kSavePicture) {
+    p.setBrush(FromFormColour(enabled ? shape.enabled : shape.disabled));
+    p.drawRect(shape.x, shape.y, shape.width, shape.height);
+  }
   return pixmap;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/form_layout.h"
 #include "platform/text.h"
 #include "platform/user_side.h"
 
@@ -27,8 +28,9 @@ struct ScreenSize {
 };
 
 // What the form needs of a window: the user side (boxes, panels, the save button, waits) and the
-// window's own controls. A front (Qt or Win32) implements it, draws, and forwards its events to
-// TMainForm; it decides nothing itself. Rows are the table's rows: 0 is the header, records from 1.
+// window's own controls. A front (Qt or Win32) implements it, builds its window from the design in
+// form_layout.h (included here), draws, and forwards its events to TMainForm; it decides nothing
+// itself. Rows are the table's rows: 0 is the header, records from 1.
 class FormView : public virtual UserSide {
  public:
   virtual void SetCaption(const Text& caption) = 0;

@@ -1,7 +1,9 @@
 #include "form/main_form.h"
 
 #include <exception>
+#include <utility>
 
+#include "form/cell_text.h"
 #include "form/form_texts.h"
 #include "platform/exception.h"
 #include "platform/platform.h"
@@ -18,6 +20,19 @@ long long SystemClockSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// Runs `done` when the scope is left, also by an error.
+template <typename Done>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Done done) : done_(std::move(done)) {}
+  ~ScopeExit() { done_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Done done_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(Platform& platform, FormView& view, FormOptions options)
@@ -26,6 +41,7 @@ TMainForm::TMainForm(Platform& platform, FormView& view, FormOptions options)
     options_.registerFileTypes = [this] { return RegisterFileTypes(platform_.ProgramPath(), view_); };
   }
   if (!options_.clockSeconds) options_.clockSeconds = SystemClockSeconds;
+  if (!options_.sortByColumn) options_.sortByColumn = SortByColumn;
 }
 
 TMainForm::~TMainForm() = default;
@@ -44,13 +60,14 @@ bool TMainForm::FormCreate(const std::vector<Text>& args) {
 }
 
 void TMainForm::PlaceOnScreen() {
+  if (!opened_) return;
   const ScreenSize screen = view_.Screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   const WindowFrame frame = view_.Frame();
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(table_.ColCount()));
   for (int c = 0; c < table_.ColCount(); ++c) widths.push_back(table_.ColWidth(c));
-  view_.PlaceWindow(PlaceWindow(widths, screen.width, screen.height, kClientHeight + frame.top + frame.bottom,
+  view_.PlaceWindow(PlaceWindow(widths, screen.width, screen.height, kDesignedClientHeight + frame.top + frame.bottom,
                                 frame.left + frame.right));
 }
 
@@ -71,10 +88,14 @@ void TMainForm::StringGrid1FixedCellClick(int col) {
     // The notice must be on the screen before the sort holds the thread.
     view_.ProcessMessages();
     view_.SetBusyCursor(true);
-    SortByColumn(table_, col);
-    view_.SetBusyCursor(false);
-    view_.SetPanel(Panel::Sorting, u"");
-    view_.RefreshCells();
+    // Whether the sort ends or fails half-way, the cursor and the notice go, and the rows are shown as
+    // they now stand.
+    const ScopeExit done([this] {
+      view_.SetBusyCursor(false);
+      view_.SetPanel(Panel::Sorting, u"");
+      view_.RefreshCells();
+    });
+    options_.sortByColumn(table_, col);
   });
 }
 
@@ -105,8 +126,11 @@ void TMainForm::StringGrid1ContextPopup(int col, int row) {
 void TMainForm::StringGrid1SetEditText(int col, int row, TextView text) {
   Handle([&] {
     if (!opened_ || col < 0 || row <= 0) return;
-    if (table_.Cell(col, row) != text) {
-      table_.SetCell(col, row, text);
+    // Whatever a front hands over, a cell never takes a field or line break.
+    Text kept(text);
+    RemoveForbidden(kept);
+    if (table_.Cell(col, row) != kept) {
+      table_.SetCell(col, row, kept);
       // The row's colour follows its identifier.
       view_.RefreshRow(row);
     }
@@ -120,7 +144,17 @@ void TMainForm::SpeedButton1Click() {
   WatchPacking();
 }
 
+void TMainForm::StringGrid1CopyKey(int col, int row) { StringGrid1ContextPopup(col, row); }
+
+void TMainForm::SaveKey() {
+  if (view_.SaveEnabled()) SpeedButton1Click();
+}
+
 void TMainForm::FormCloseQuery(bool& CanClose) {
+  if (closeDecided_) {
+    CanClose = true;
+    return;
+  }
   // An error that escapes the decision keeps the window, as the save's own failures do.
   Handle([&] {
     CanClose = false;
@@ -128,6 +162,16 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
   });
   WatchPacking();
 }
+
+bool TMainForm::SessionEndQuery() {
+  if (closeDecided_) return true;
+  bool CanClose = true;
+  FormCloseQuery(CanClose);
+  closeDecided_ = CanClose;
+  return CanClose;
+}
+
+bool TMainForm::CloseAsks() const { return !closeDecided_ && view_.SaveEnabled(); }
 
 void TMainForm::PackingTimer() {
   Handle([&] { saving_.PollPacking(); });

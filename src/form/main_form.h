@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "form/form_layout.h"
 #include "form/form_state.h"
 #include "form/form_view.h"
 #include "form/saving.h"
@@ -23,6 +24,8 @@ struct FormOptions {
   // Seconds since the epoch, for the generator's seed; the system clock when empty.
   std::function<long long()> clockSeconds;
   std::chrono::milliseconds unpackWaitLimit = kUnpackWaitLimit;
+  // The header click's sort; SortByColumn when empty.
+  std::function<void(RecordTable&, int)> sortByColumn;
 };
 
 // The program's one window, without a toolkit: its state, its table and every handler's logic. A
@@ -30,9 +33,6 @@ struct FormOptions {
 // error that escapes a handler is shown by the default error display and the window goes on.
 class TMainForm {
  public:
-  static constexpr int kClientWidth = 759;
-  static constexpr int kClientHeight = 405;
-
   TMainForm(Platform& platform, FormView& view, FormOptions options = {});
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
@@ -59,13 +59,33 @@ class TMainForm {
   // The timer that runs while a packing does.
   void PackingTimer();
 
+  // Keys the fronts add, which change nothing of the above. Ctrl+C on the table (not in an open cell
+  // editor): the cell (col, row), the current one, goes to the clipboard as a right-click puts it there.
+  void StringGrid1CopyKey(int col, int row);
+  // Ctrl+S: the save button is pressed, when it is enabled.
+  void SaveKey();
+
+  // The end of the desktop session asks whether the window may go: the close decision, as at the close
+  // button. A positive one is kept, and the window then goes without a second question (FormCloseQuery
+  // gives CanClose at once). True when the session may end.
+  bool SessionEndQuery();
+  // The end of the session has had its positive close decision: the working folder is gone.
+  bool CloseDecided() const { return closeDecided_; }
+  // The close decision would ask the user (there are unsaved changes), so a session manager's leave to
+  // interact is needed first.
+  bool CloseAsks() const;
+
+  // Sizes and places the window by the rule, with the screen and the frame the view reports. The
+  // start-up does it after a successful open; a front calls it again when the frame it placed the
+  // window with turns out to differ from the one the window got.
+  void PlaceOnScreen();
+
   const FormState& state() const { return state_; }
   const RecordTable& table() const { return table_; }
 
  private:
   // Runs a handler; an error that escapes it goes to the default error display.
   void Handle(const std::function<void()>& handler);
-  void PlaceOnScreen();
   void WatchPacking();
 
   Platform& platform_;
@@ -77,6 +97,7 @@ class TMainForm {
   // A record file is in the table. Until then an edit is no change: an empty table that the start-up
   // could not fill must never be saved over the file it could not read.
   bool opened_ = false;
+  bool closeDecided_ = false;
 };
 
 }  // namespace rpo

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "form/form_layout.h"
 #include "form/form_state.h"
 #include "form/form_view.h"
 #include "platform/text.h"
@@ -47,12 +48,8 @@ Text JoinArguments(const std::vector<Text>& args);
 StartupResult RunStartup(const StartupServices& services, const std::vector<Text>& args, FormState& state,
                          RecordTable& table);
 
-// The narrowest client area that still shows the whole top bar: the save button's right edge (292 + 45)
-// and a margin.
-inline constexpr int kMinClientWidth = 292 + 45 + 8;
-
-// Where the window goes after a successful open: sized to the columns, never narrower than its top bar
-// (kMinClientWidth plus `frameWidth`, the frame's left and right together), never wider than the
+// Where the window goes after a successful open: sized to the columns, never narrower than the narrowest
+// window (kMinClientWidth plus `frameWidth`, the frame's left and right together), never wider than the
 // screen, and centred on it.
 WindowPlacement PlaceWindow(const std::vector<int>& colWidths, int screenWidth, int screenHeight, int outerHeight,
                             int frameWidth);

@@ -13,8 +13,8 @@ enum class Buttons { YesNo, YesNoCancel };
 // The status bar's panels, counted from 0.
 enum class Panel { RowCount = 0, CurrentRow = 1, FileType = 2, Changed = 3, Sorting = 4 };
 
-// What the program's logic needs of the person in front of it. The window implements it with Qt;
-// tests use a scripted fake with recorded messages and queued answers.
+// What the program's logic needs of the person in front of it. Each front's window implements it (Qt on
+// Linux, Win32 on Windows); tests use a scripted fake with recorded messages and queued answers.
 class UserSide {
  public:
   virtual ~UserSide() = default;

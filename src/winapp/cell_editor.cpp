@@ -1,8 +1,7 @@
 #include "winapp/cell_editor.h"
 
-#include <commctrl.h>
-
-#include "winapp/cell_text.h"
+#include "form/cell_text.h"
+#include "form/form_layout.h"
 #include "winapp/clipboard.h"
 #include "winapp/win_text.h"
 
@@ -10,10 +9,7 @@ namespace rpo::winapp {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT kWarningMilliseconds = 3000;
-
-const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
 TOOLINFOW WarningTool(HWND grid) {
   TOOLINFOW tool{};
@@ -21,7 +17,7 @@ TOOLINFOW WarningTool(HWND grid) {
   tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
   tool.hwnd = grid;
   tool.uId = 1;
-  tool.lpszText = const_cast<wchar_t*>(Wide(kForbiddenCharacterWarning));
+  tool.lpszText = const_cast<wchar_t*>(Wide(kCellRefusedHint));
   return tool;
 }
 
@@ -31,7 +27,7 @@ CellEditor::CellEditor(Host& host) : host_(host) {}
 
 CellEditor::~CellEditor() {
   Discard();
-  if (tip_ != nullptr && IsWindow(tip_)) DestroyWindow(tip_);
+  if (tip_ != nullptr && IsWindow(tip_) != 0) DestroyWindow(tip_);
 }
 
 void CellEditor::Discard() {
@@ -39,8 +35,8 @@ void CellEditor::Discard() {
   HWND edit = edit_;
   edit_ = nullptr;
   HideWarning();
-  if (IsWindow(edit)) {
-    RemoveWindowSubclass(edit, EditProc, kSubclassId);
+  if (IsWindow(edit) != 0) {
+    Unsubclass(edit);
     DestroyWindow(edit);
   }
 }
@@ -49,7 +45,7 @@ void CellEditor::Open(CellPos cell, const RECT& rect, std::u16string_view text, 
   if (edit_ != nullptr) return;
   cell_ = cell;
   original_.assign(text);
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(host_.GridWindow(), GWLP_HINSTANCE));
+  auto* const instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(host_.GridWindow(), GWLP_HINSTANCE));
   HWND edit =
       CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | ES_AUTOHSCROLL | ES_LEFT, rect.left, rect.top,
                       rect.right - rect.left, rect.bottom - rect.top, host_.GridWindow(), nullptr, instance, nullptr);
@@ -59,10 +55,10 @@ void CellEditor::Open(CellPos cell, const RECT& rect, std::u16string_view text, 
   // No limit below the cell's own: the default of 32,767 would cut a long cell.
   SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
   settingText_ = true;
-  SetWindowTextW(edit, Wide(original_.c_str()));
+  SetWindowTextW(edit, Wide(original_));
   settingText_ = false;
   SendMessageW(edit, EM_SETSEL, 0, -1);
-  SetWindowSubclass(edit, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  Subclass(edit, *this);
   edit_ = edit;
   ShowWindow(edit, SW_SHOW);
   SetFocus(edit);
@@ -80,7 +76,7 @@ void CellEditor::Close(bool commit) {
   edit_ = nullptr;
   HideWarning();
   if (GetFocus() == edit) SetFocus(host_.GridWindow());
-  RemoveWindowSubclass(edit, EditProc, kSubclassId);
+  Unsubclass(edit);
   DestroyWindow(edit);
   host_.HandOver(cell_, text);
 }
@@ -96,7 +92,7 @@ void CellEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
   size_t caret = start;
   if (RemoveForbidden(text, &caret) > 0) {
     settingText_ = true;
-    SetWindowTextW(edit_, Wide(text.c_str()));
+    SetWindowTextW(edit_, Wide(text));
     settingText_ = false;
     SendMessageW(edit_, EM_SETSEL, caret, static_cast<LPARAM>(caret));
     ShowWarning();
@@ -113,12 +109,7 @@ void CellEditor::OnWarningTimer() { HideWarning(); }
 
 Text CellEditor::CurrentText() const { return WindowText(edit_); }
 
-LRESULT CALLBACK CellEditor::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                                      DWORD_PTR data) {
-  return reinterpret_cast<CellEditor*>(data)->Handle(hwnd, msg, wParam, lParam);
-}
-
-LRESULT CellEditor::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CellEditor::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_GETDLGCODE: {
       // Enter and Escape are the editor's: the dialog manager would make them IDOK and IDCANCEL. Tab
@@ -186,7 +177,7 @@ void CellEditor::Paste() {
   if (!text) return;
   // The rest of the pasted text goes in.
   if (RemoveForbidden(*text) > 0) ShowWarning();
-  SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+  SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(*text)));
 }
 
 void CellEditor::ShowWarning() {

@@ -5,12 +5,13 @@
 #include "platform/text.h"
 #include "winapp/grid_layout.h"
 #include "winapp/win.h"
+#include "winapp/window_proc.h"
 
 namespace rpo::winapp {
 
 // The grid's in-place editor: an EDIT control over one cell. It never lets "|", CR, LF or NUL in,
 // typed or pasted, and says why in a balloon of its own (Wine shows no EM_SHOWBALLOONTIP).
-class CellEditor {
+class CellEditor final : private WindowHandler {
  public:
   // What the editor asks of the grid.
   class Host {
@@ -58,8 +59,8 @@ class CellEditor {
   void OnWarningTimer();
 
  private:
-  static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
-  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The EDIT control's messages, before its own procedure.
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   Text CurrentText() const;
   void Paste();
   void ShowWarning();

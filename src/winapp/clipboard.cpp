@@ -3,22 +3,11 @@
 #include <cstring>
 
 #include "platform/exception.h"
+#include "platform/wide.h"
 
 namespace rpo::winapp {
 
 namespace {
-
-// The system's description of an error code, as FormatMessageW gives it, without its line break.
-Text SystemReason(DWORD error) {
-  wchar_t* message = nullptr;
-  const DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  if (n == 0 || message == nullptr) return u"Error " + Decimal(error) + u".";
-  Text reason = Trim(TextView(reinterpret_cast<const char16_t*>(message), n));
-  LocalFree(message);
-  return reason;
-}
 
 // Another program may hold the clipboard for a moment (a clipboard manager reading what was just
 // put there): a few short tries before the failure is reported.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "form/form_layout.h"
 #include "table/record_table.h"
+#include "winapp/dpi.h"
 #include "winapp/scroll_scale.h"
 
 namespace rpo::winapp {
@@ -13,8 +15,7 @@ namespace rpo::winapp {
 namespace {
 
 constexpr wchar_t kClassName[] = L"RpoviewGrid";
-constexpr int kDesignedRowHeight = 18;  // and one pixel of grid line
-constexpr int kLineStep = 16;           // pixels a sideways step moves at 96 dpi
+constexpr int kLineStep = 16;  // pixels a sideways step moves at 96 dpi
 // GDI takes coordinates up to 2^27; a column may lie millions of pixels away.
 constexpr int64_t kFarAway = int64_t{1} << 24;
 
@@ -32,45 +33,33 @@ Grid::Grid(HWND parent, int id, const RecordTable& table, GridEvents& events)
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = WindowThunk;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);  // fails harmlessly for the second grid: the class is there
 
-  const HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  dpi_ = WindowDpi(parent);
   CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-  rows_.rowHeight = Scale(kDesignedRowHeight) + 1;
+                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                  static_cast<WindowHandler*>(this));
+  rows_.rowHeight = Scale(kDefaultRowHeight) + 1;
   TableChanged();
 }
 
 Grid::~Grid() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-  if (ownFont_ != nullptr) DeleteObject(ownFont_);
 }
 
-LRESULT CALLBACK Grid::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* grid = reinterpret_cast<Grid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCCREATE) {
-    grid = static_cast<Grid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    grid->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-  }
-  if (grid == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    grid->ReleaseBackBuffer();
-    grid->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  return grid->Handle(msg, wParam, lParam);
-}
-
-LRESULT Grid::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Grid::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_NCCREATE:
+      hwnd_ = hwnd;
+      break;
+    case WM_NCDESTROY:
+      ReleaseBackBuffer();
+      hwnd_ = nullptr;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
       editor_.Discard();
       break;
@@ -166,7 +155,7 @@ LRESULT Grid::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 // --- What the program tells it ---------------------------------------------------------------------
@@ -254,11 +243,8 @@ void Grid::SetDpi(int dpi) {
   scrollX_ = scrollX_ * dpi / dpi_;
   dpi_ = dpi;
   columns_.Assign(spans);
-  rows_.rowHeight = Scale(kDesignedRowHeight) + 1;
-  if (ownFont_ != nullptr) {
-    DeleteObject(ownFont_);
-    ownFont_ = nullptr;
-  }
+  rows_.rowHeight = Scale(kDefaultRowHeight) + 1;
+  ownFont_.Reset();
   UpdateScrollBars();
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -271,7 +257,7 @@ RECT Grid::CellRect(CellPos cell) const {
 
 // --- Scrolling -------------------------------------------------------------------------------------
 
-int Grid::Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+int Grid::Scale(int pixels) const { return ScaleTo(pixels, dpi_); }
 
 RECT Grid::Client() const {
   RECT r{};
@@ -293,7 +279,7 @@ void Grid::UpdateScrollBars() {
     scrollX_ = std::clamp<int64_t>(scrollX_, 0, MaxScrollX());
     SetBar(SB_HORZ, ScrollScale(MaxScrollX(), std::max<LONG>(Client().right, 1)).Settings(scrollX_), hBar_);
     const RECT after = Client();
-    if (EqualRect(&before, &after)) break;
+    if (EqualRect(&before, &after) != 0) break;
   }
 }
 

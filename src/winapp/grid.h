@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "form/startup.h"
 #include "platform/text.h"
 #include "winapp/cell_editor.h"
+#include "winapp/gdi.h"
 #include "winapp/grid_events.h"
 #include "winapp/grid_layout.h"
 #include "winapp/scroll_scale.h"
 #include "winapp/win.h"
+#include "winapp/window_proc.h"
 
 namespace rpo {
 class RecordTable;
@@ -20,12 +23,8 @@ namespace rpo::winapp {
 // the visible cells, so that a table of millions of rows costs no more than a small one. Row 0 is the
 // fixed header row. It moves the current cell and the selection, sizes columns, scrolls, and edits a
 // cell in place; what it does for the program it reports through GridEvents.
-class Grid final : private CellEditor::Host {
+class Grid final : private CellEditor::Host, private WindowHandler {
  public:
-  // The designed record colours (0x00BBGGRR).
-  static constexpr COLORREF kDefaultColorR = 0xFFEBD7;
-  static constexpr COLORREF kDefaultColorEC = 0xC3FFC3;
-
   // A child window of `parent`, hidden until shown; it reads `table` for as long as it lives.
   Grid(HWND parent, int id, const RecordTable& table, GridEvents& events);
   ~Grid();
@@ -52,6 +51,7 @@ class Grid final : private CellEditor::Host {
   void FinishEditing();
   // Pixels per inch of the monitor the window is on: the designed 96-dpi sizes are scaled to it.
   void SetDpi(int dpi);
+  int Dpi() const { return dpi_; }
 
   // --- What it shows -------------------------------------------------------------------------------
   CellPos CurrentCell() const { return current_; }
@@ -73,8 +73,7 @@ class Grid final : private CellEditor::Host {
   PaintStats LastPaint() const { return lastPaint_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   // CellEditor::Host
   void HandOver(CellPos cell, const Text& text) override;
@@ -127,10 +126,11 @@ class Grid final : private CellEditor::Host {
   CellEditor editor_;
 
   int dpi_ = 96;
-  HFONT font_ = nullptr;
-  HFONT ownFont_ = nullptr;
-  COLORREF colorR_ = kDefaultColorR;
-  COLORREF colorEC_ = kDefaultColorEC;
+  HFONT font_ = nullptr;  // the parent's
+  OwnedFont ownFont_;
+  // Until the program sets the state's colours, the designed ones.
+  COLORREF colorR_ = kColorR;
+  COLORREF colorEC_ = kColorEC;
   bool busy_ = false;
 
   // What the scroll bars were last set to: setting a bar redraws it, which is dear under Wine.
@@ -154,10 +154,11 @@ class Grid final : private CellEditor::Host {
   int64_t sizeStartSpan_ = 0;
   bool pressedOnCurrent_ = false;
 
-  // The back buffer: a DIB section, so that GDI draws in process, under Wine too.
-  HDC backDc_ = nullptr;
-  HBITMAP backBitmap_ = nullptr;
-  HGDIOBJ backOld_ = nullptr;
+  // The back buffer: a DIB section, so that GDI draws in process, under Wine too. Declared so that the
+  // bitmap is put out of the device context before either goes.
+  OwnedBitmap backBitmap_;
+  MemoryDc backDc_;
+  SelectedObject backSelection_;
   int backWidth_ = 0;
   int backHeight_ = 0;
   PaintStats lastPaint_;

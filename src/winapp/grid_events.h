@@ -23,6 +23,8 @@ class GridEvents {
   // A right-click: the cell under the pointer, header cells included; nullopt when it is on no cell
   // (or the context menu key was pressed). The current cell stays.
   virtual void ContextCell(std::optional<CellPos> cell) = 0;
+  // Ctrl+C on the grid itself (not in its editor): the current cell.
+  virtual void CopyKey(CellPos cell) = 0;
 };
 
 }  // namespace rpo::winapp

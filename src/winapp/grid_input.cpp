@@ -47,6 +47,8 @@ void Grid::OnKeyDown(WPARAM key) {
     return;
   }
   if (key == VK_RETURN || key == VK_F2) OpenEditor(std::nullopt);
+  // Ctrl+C copies the current cell (an open editor copies its own selection: it has the keys then).
+  if (key == 'C' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !KeyDown(VK_SHIFT)) events_.CopyKey(current_);
 }
 
 void Grid::OnChar(wchar_t ch) {
@@ -116,7 +118,7 @@ void Grid::OnMouseMove(int x, int y) {
       const RECT client = Client();
       const int cx = std::clamp(x, 0, std::max<int>(client.right - 1, 0));
       const int col = columns_.ColumnAt(scrollX_ + cx);
-      int row = current_.row;
+      int row = 0;
       if (y < rows_.rowHeight) {
         row = rows_.top - 1;
       } else if (y >= client.bottom) {

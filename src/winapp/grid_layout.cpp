@@ -16,7 +16,7 @@ void ColumnLayout::Assign(const std::vector<int64_t>& spans) {
 void ColumnLayout::SetSpan(int col, int64_t span) {
   if (col < 0 || col >= Count()) return;
   const int64_t change = std::max<int64_t>(span, 1) - Span(col);
-  for (size_t c = static_cast<size_t>(col); c < rights_.size(); ++c) rights_[c] += change;
+  for (auto c = static_cast<size_t>(col); c < rights_.size(); ++c) rights_[c] += change;
 }
 
 int ColumnLayout::ColumnAt(int64_t x) const {

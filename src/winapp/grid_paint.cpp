@@ -1,11 +1,13 @@
 // The grid's painting: only the cells inside the update region, into a back buffer that is then copied
 // to the screen in one piece.
 #include <algorithm>
+#include <utility>
 
 #include "table/display_text.h"
 #include "table/record_table.h"
 #include "table/row_colour.h"
 #include "winapp/cell_text.h"
+#include "winapp/gdi.h"
 #include "winapp/grid.h"
 #include "winapp/ui_font.h"
 
@@ -54,26 +56,20 @@ class Timer {
 
 void Grid::Paint() {
   const Timer timer;
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(hwnd_, &ps);
+  const Painting painting(hwnd_);
   const RECT client = Client();
-  EnsureBackBuffer(dc, client.right, client.bottom);
-  if (backDc_ == nullptr) {
-    EndPaint(hwnd_, &ps);
-    return;
-  }
-  const HGDIOBJ oldFont = SelectObject(backDc_, Font());
-  const RECT& area = ps.rcPaint;
-
+  EnsureBackBuffer(painting.Get(), client.right, client.bottom);
+  if (!backDc_) return;
+  const RECT& area = painting.Area();
   int paintedRows = 0;
   int paintedCells = 0;
-  if (area.top < rows_.rowHeight) PaintHeader(backDc_, area);
-  if (area.bottom > rows_.rowHeight) PaintRows(backDc_, area, paintedRows, paintedCells);
-
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, backDc_, area.left, area.top,
-         SRCCOPY);
-  SelectObject(backDc_, oldFont);
-  EndPaint(hwnd_, &ps);
+  {
+    const SelectedObject font(backDc_.Get(), Font());
+    if (area.top < rows_.rowHeight) PaintHeader(backDc_.Get(), area);
+    if (area.bottom > rows_.rowHeight) PaintRows(backDc_.Get(), area, paintedRows, paintedCells);
+  }
+  BitBlt(painting.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, backDc_.Get(), area.left,
+         area.top, SRCCOPY);
   lastPaint_ = PaintStats{timer.Milliseconds(), paintedRows, paintedCells};
 }
 
@@ -189,39 +185,36 @@ void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCel
 
 HFONT Grid::Font() {
   if (font_ != nullptr) return font_;
-  if (ownFont_ == nullptr) ownFont_ = CreateFormFont(dpi_);
-  return ownFont_;
+  if (!ownFont_) ownFont_.Reset(CreateFormFont(dpi_));
+  return ownFont_.Get();
 }
 
 void Grid::EnsureBackBuffer(HDC dc, int width, int height) {
-  if (backDc_ != nullptr && width <= backWidth_ && height <= backHeight_) return;
+  if (backDc_ && width <= backWidth_ && height <= backHeight_) return;
   ReleaseBackBuffer();
-  backWidth_ = std::max(width, 1);
-  backHeight_ = std::max(height, 1);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = backWidth_;
-  info.bmiHeader.biHeight = -backHeight_;
+  info.bmiHeader.biWidth = std::max(width, 1);
+  info.bmiHeader.biHeight = -std::max(height, 1);
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  backBitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (backBitmap_ == nullptr) return;
-  backDc_ = CreateCompatibleDC(dc);
-  backOld_ = SelectObject(backDc_, backBitmap_);
+  OwnedBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  MemoryDc memory(dc);
+  if (!bitmap || !memory) return;
+  backBitmap_ = std::move(bitmap);
+  backDc_ = std::move(memory);
+  backSelection_ = SelectedObject(backDc_.Get(), backBitmap_.Get());
+  backWidth_ = std::max(width, 1);
+  backHeight_ = std::max(height, 1);
 }
 
 void Grid::ReleaseBackBuffer() {
-  if (backDc_ != nullptr) {
-    SelectObject(backDc_, backOld_);
-    DeleteDC(backDc_);
-    backDc_ = nullptr;
-  }
-  if (backBitmap_ != nullptr) {
-    DeleteObject(backBitmap_);
-    backBitmap_ = nullptr;
-  }
+  // The bitmap out of the device context first: a selected bitmap cannot be deleted.
+  backSelection_.Reset();
+  backDc_.Reset();
+  backBitmap_.Reset();
   backWidth_ = backHeight_ = 0;
 }
 

@@ -1,14 +1,17 @@
 #include "winapp/main_window.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
+#include "form/form_layout.h"
 #include "form/form_texts.h"
 #include "form/startup.h"
-#include "platform/exception.h"
 #include "platform/text.h"
 #include "table/record_table.h"
 #include "winapp/clipboard.h"
 #include "winapp/dialogs.h"
+#include "winapp/dpi.h"
 #include "winapp/ui_font.h"
 #include "winapp/wait_notice.h"
 #include "winapp/win_text.h"
@@ -17,18 +20,9 @@ namespace rpo::winapp {
 
 namespace {
 
-// How often a running packing is looked at, so that a failed one is reported soon after it ends.
-constexpr UINT kPackingPollMs = 200;
 constexpr UINT_PTR kPackingTimerId = 1;
-
-// The form's places, in client pixels at 96 pixels per inch.
-constexpr RECT kLabel1Place{8, 3, 8 + 84, 3 + 13};
-constexpr RECT kSPIEditPlace{98, 0, 98 + 146, 0 + 21};
-constexpr RECT kSpeedButton1Place{292, 0, 292 + 45, 0 + 21};
-constexpr RECT kSpeedButton2Place{244, 0, 244 + 23, 0 + 22};
-constexpr int kGridTop = 22;
-// The status bar's panels: their widths from the left; the last takes the rest of the bar.
-constexpr int kPanelWidths[] = {120, 120, 110, 50};
+// The command code of a WM_COMMAND that an accelerator sent.
+constexpr int kFromAccelerator = 1;
 
 HMENU ControlMenu(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
@@ -42,18 +36,18 @@ MainWindow::~MainWindow() {
     grid_.reset();
     DestroyWindow(hwnd_);
   }
-  if (font_ != nullptr) DeleteObject(font_);
+  if (keys_ != nullptr) DestroyAcceleratorTable(keys_);
 }
 
-int MainWindow::Scale(int designed) const { return MulDiv(designed, dpi_, 96); }
+int MainWindow::Scale(int designed) const { return ScaleTo(designed, dpi_); }
 
-int MainWindow::Unscale(int pixels) const { return MulDiv(pixels, 96, dpi_); }
+int MainWindow::Unscale(int pixels) const { return UnscaleFrom(pixels, dpi_); }
 
 bool MainWindow::Create() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = WindowThunk;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -63,19 +57,26 @@ bool MainWindow::Create() {
   wc.lpszClassName = kClassName;
   if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
-  const HDC screen = GetDC(nullptr);
-  dpi_ = std::max(GetDeviceCaps(screen, LOGPIXELSY), 1);
-  ReleaseDC(nullptr, screen);
-
+  // Sized for the screen's pixels per inch until the window knows its monitor's (at its creation).
+  dpi_ = WindowDpi(nullptr);
   // The system chooses the place; the start-up sizes and places the window before it is first shown
   // when it opens a file.
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT outer{0, 0, Scale(TMainForm::kClientWidth), Scale(TMainForm::kClientHeight)};
+  RECT outer{0, 0, Scale(kDesignedClientWidth), Scale(kDesignedClientHeight)};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  const Text caption(kDesignedCaption);
-  CreateWindowExW(0, kClassName, Wide(caption), kStyle, CW_USEDEFAULT, 0, outer.right - outer.left,
-                  outer.bottom - outer.top, nullptr, nullptr, instance, this);
-  return hwnd_ != nullptr;
+  CreateWindowExW(0, kClassName, Wide(kDesignedCaption), kStyle, CW_USEDEFAULT, 0, outer.right - outer.left,
+                  outer.bottom - outer.top, nullptr, nullptr, instance, static_cast<WindowHandler*>(this));
+  if (hwnd_ == nullptr) return false;
+  ACCEL save{FCONTROL | FVIRTKEY, 'S', kSaveKeyCommand};
+  keys_ = CreateAcceleratorTableW(&save, 1);
+  return true;
+}
+
+bool MainWindow::TakeWindowDpi() {
+  const int dpi = std::max(WindowDpi(hwnd_), 1);
+  if (dpi == dpi_) return false;
+  dpi_ = dpi;
+  return true;
 }
 
 void MainWindow::BuildControls() {
@@ -84,7 +85,7 @@ void MainWindow::BuildControls() {
     return CreateWindowExW(exStyle, cls, text, WS_CHILD | style, 0, 0, 0, 0, hwnd_, ControlMenu(id), instance, nullptr);
   };
   // In the form's creation order.
-  Label1 = child(0, WC_STATICW, L"ШПИ для поиска", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kLabel1);
+  Label1 = child(0, WC_STATICW, Wide(kLabel1Caption), WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, kLabel1);
   SpeedButton1 = child(0, WC_BUTTONW, L"", WS_VISIBLE | BS_OWNERDRAW, kSpeedButton1);
   MakeFlat(SpeedButton1);
   EnableWindow(SpeedButton1, FALSE);
@@ -94,14 +95,13 @@ void MainWindow::BuildControls() {
   // No length limit (the control's own stops at 32,767 characters).
   SendMessageW(SPIEdit, EM_SETLIMITTEXT, 0, 0);
   grid_ = std::make_unique<Grid>(hwnd_, kStringGrid1, form_.table(), static_cast<GridEvents&>(*this));
-  grid_->SetRecordColours(kColorR, kColorEC);
   ShowWindow(grid_->Window(), SW_SHOW);
   StatusBar1 = child(0, STATUSCLASSNAMEW, nullptr, WS_VISIBLE | SBARS_SIZEGRIP, kStatusBar1);
 
   hints_ = std::make_unique<Hints>(hwnd_);
-  hints_->Add(SpeedButton1, u"Сохранить");
-  hints_->Add(SpeedButton2, u"Отобрать записи");
-  hints_->Add(SPIEdit, u"Введите ШПИ для поиска");
+  hints_->Add(SpeedButton1, kSpeedButton1Hint);
+  hints_->Add(SpeedButton2, kSpeedButton2Hint);
+  hints_->Add(SPIEdit, kSPIEditHint);
 
   ApplyFont();
   LayoutFixedControls();
@@ -112,30 +112,28 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::ApplyFont() {
-  HFONT font = CreateFormFont(dpi_);
+  OwnedFont font(CreateFormFont(dpi_));
   for (HWND control : {Label1, SPIEdit, SpeedButton1, SpeedButton2, grid_->Window(), StatusBar1}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
   }
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = font;
+  // The controls have the new font: the old one may go.
+  font_ = std::move(font);
 }
 
 void MainWindow::LayoutFixedControls() {
-  auto place = [&](HWND control, const RECT& r) {
-    MoveWindow(control, Scale(r.left), Scale(r.top), Scale(r.right - r.left), Scale(r.bottom - r.top), TRUE);
+  auto place = [&](HWND control, const ControlPlace& r) {
+    MoveWindow(control, Scale(r.left), Scale(r.top), Scale(r.width), Scale(r.height), TRUE);
   };
   // The label's width follows its text, up to the search box: a font wider than the designed one is
   // cut there rather than drawn under the box.
-  RECT label = kLabel1Place;
-  if (const HDC dc = GetDC(Label1)) {
-    const HGDIOBJ old = SelectObject(dc, font_);
+  ControlPlace label = kLabel1Place;
+  if (const WindowDc dc(Label1); dc) {
+    const SelectedObject font(dc.Get(), font_.Get());
     const Text text = WindowText(Label1);
     SIZE size{};
-    if (GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size) != 0) {
-      label.right = std::min(label.left + Unscale(size.cx), kSPIEditPlace.left - 2);
+    if (GetTextExtentPoint32W(dc.Get(), Wide(text), static_cast<int>(text.size()), &size) != 0) {
+      label.width = std::min(Unscale(size.cx), kSPIEditPlace.left - 2 - label.left);
     }
-    SelectObject(dc, old);
-    ReleaseDC(Label1, dc);
   }
   place(Label1, label);
   place(SPIEdit, kSPIEditPlace);
@@ -147,20 +145,17 @@ void MainWindow::LayoutFixedControls() {
 
 void MainWindow::LayoutToClient(int width, int height) {
   if (grid_ == nullptr) return;
-  const int top = Scale(kGridTop);
+  const int top = Scale(kStringGrid1Place.top);
   MoveWindow(grid_->Window(), 0, top, std::max(width - Scale(tableRightGap_), 0),
-             std::max(height - top - Scale(tableBottomGap_), 0), TRUE);
+             std::max(height - top - Scale(kTableBottomGap), 0), TRUE);
   // The bar puts itself at the bottom edge, full width; its panels keep their widths from the left
-  // and the last one takes the rest.
+  // and the last one takes the rest (-1: to the bar's end).
   SendMessageW(StatusBar1, WM_SIZE, 0, 0);
-  int edges[std::size(kPanelWidths) + 1];
-  int x = 0;
-  for (size_t i = 0; i < std::size(kPanelWidths); ++i) {
-    x += Scale(kPanelWidths[i]);
-    edges[i] = x;
-  }
-  edges[std::size(kPanelWidths)] = -1;
-  SendMessageW(StatusBar1, SB_SETPARTS, std::size(edges), reinterpret_cast<LPARAM>(edges));
+  const auto panels = StatusPanels(Unscale(width));
+  std::array<int, kPanelWidths.size()> edges{};
+  for (size_t i = 0; i < edges.size(); ++i) edges[i] = Scale(panels[i].left + panels[i].width);
+  edges.back() = -1;
+  SendMessageW(StatusBar1, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
 void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -179,60 +174,58 @@ void MainWindow::Show(int showCommand) {
   SetFocus(SPIEdit);
 }
 
-void MainWindow::RunMessageLoop(HWND window) {
+void MainWindow::RunMessageLoop() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (TranslateKeys(msg)) continue;
     // The dialog manager moves the focus with Tab; the grid and its editor keep Enter and Escape.
-    if (window != nullptr && IsWindow(window) != 0 && IsDialogMessageW(window, &msg) != 0) continue;
+    if (hwnd_ != nullptr && IsDialogMessageW(hwnd_, &msg) != 0) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCCREATE) {
-    self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+bool MainWindow::TranslateKeys(MSG& msg) {
+  if (hwnd_ == nullptr || keys_ == nullptr || (msg.hwnd != hwnd_ && IsChild(hwnd_, msg.hwnd) == 0)) return false;
+  return TranslateAcceleratorW(hwnd_, keys_, &msg) != 0;
+}
+
+LRESULT MainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) hwnd_ = hwnd;
   if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
+    hwnd_ = nullptr;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
-  // No exception may cross the system's code: what the form's handlers do not catch themselves is
-  // shown by the default error display, and the window goes on.
-  try {
-    return self->Handle(msg, wParam, lParam);
-  } catch (const Exception& error) {
-    self->ShowError(error.Message());
-  } catch (const std::exception& error) {
-    self->ShowError(FromUtf8(error.what()));
-  }
-  return 0;
+  return Handle(msg, wParam, lParam);
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
+      // The monitor the system put the window on may have other pixels per inch than the screen's.
+      const bool otherDpi = TakeWindowDpi();
       BuildControls();
+      if (otherDpi) {
+        RECT outer{0, 0, Scale(kDesignedClientWidth), Scale(kDesignedClientHeight)};
+        AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0);
+        SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       return 0;
+    }
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) LayoutToClient(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_GETMINMAXINFO: {
-      // Narrower, the top strip would hide the save button.
-      RECT outer{0, 0, Scale(kMinClientWidth), Scale(TMainForm::kClientHeight)};
+      RECT outer{0, 0, Scale(kMinClientWidth), Scale(kDesignedClientHeight)};
       AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0);
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = outer.right - outer.left;
       return 0;
     }
-    case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor of other pixels per inch
+    case WM_DPICHANGED:
+      // The window moved to a monitor of other pixels per inch; the system suggests its new rectangle.
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlID == kSpeedButton1) {
@@ -256,6 +249,8 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnSearchChanged();
       } else if (id == kSpeedButton1 && code == BN_CLICKED && IsWindowEnabled(SpeedButton1) != 0) {
         form_.SpeedButton1Click();
+      } else if (id == kSaveKeyCommand && code == kFromAccelerator) {
+        form_.SaveKey();
       }
       return 0;
     }
@@ -276,17 +271,18 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
-      if (closeDecided_ || CloseQuery()) DestroyWindow(hwnd_);
+      if (CloseQuery()) DestroyWindow(hwnd_);
       return 0;
     case WM_QUERYENDSESSION:
-      // The end of the session asks the close question too; Cancel keeps the session.
-      if (IsWindowVisible(hwnd_) == 0 || closeDecided_) return TRUE;
-      closeDecided_ = CloseQuery();
-      return closeDecided_ ? TRUE : FALSE;
+      // The end of the session asks the close question too; Cancel keeps the session. A hidden window
+      // is never asked.
+      if (IsWindowVisible(hwnd_) == 0) return TRUE;
+      grid_->FinishEditing();
+      return form_.SessionEndQuery() ? TRUE : FALSE;
     case WM_ENDSESSION:
       // The close decision has run (the working folder is gone): the window goes, whether the session
       // ends now or was kept by another program.
-      if (closeDecided_) DestroyWindow(hwnd_);
+      if (form_.CloseDecided()) DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd_, kPackingTimerId);
@@ -312,9 +308,11 @@ void MainWindow::OnSearchChanged() { form_.SPIEditChange(WindowText(SPIEdit)); }
 
 void MainWindow::HeaderClicked(int col) { form_.StringGrid1FixedCellClick(col); }
 
-void MainWindow::CurrentCellChanged(CellPos) { form_.StringGrid1Click(); }
+void MainWindow::CurrentCellChanged(CellPos /*cell*/) { form_.StringGrid1Click(); }
 
 void MainWindow::CellTextSet(CellPos cell, const Text& text) { form_.StringGrid1SetEditText(cell.col, cell.row, text); }
+
+void MainWindow::CopyKey(CellPos cell) { form_.StringGrid1CopyKey(cell.col, cell.row); }
 
 void MainWindow::ContextCell(std::optional<CellPos> cell) {
   if (cell) {
@@ -349,14 +347,13 @@ void MainWindow::SetPanel(Panel panel, const Text& text) {
 void MainWindow::DrawChangedPanel(const DRAWITEMSTRUCT& item) {
   const Text& text = panelTexts_[static_cast<size_t>(Panel::Changed)];
   RECT r = item.rcItem;
-  const int oldMode = SetBkMode(item.hDC, TRANSPARENT);
-  const COLORREF oldColour = SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-  const HGDIOBJ oldFont = SelectObject(item.hDC, font_);
+  // The bar's device context as it was, whatever happens here.
+  const SavedDcState saved(item.hDC);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  SelectObject(item.hDC, font_.Get());
   DrawTextW(item.hDC, Wide(text), static_cast<int>(text.size()), &r,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(item.hDC, oldFont);
-  SetTextColor(item.hDC, oldColour);
-  SetBkMode(item.hDC, oldMode);
 }
 
 void MainWindow::SetSaveEnabled(bool enabled) {
@@ -377,6 +374,8 @@ void MainWindow::Pause(std::chrono::milliseconds duration) { winapp::Pause(durat
 void MainWindow::SetCaption(const Text& caption) { SetWindowTextW(hwnd_, Wide(caption)); }
 
 void MainWindow::ShowTable() {
+  // The record colours are the form's state (the start-up set them).
+  grid_->SetRecordColours(form_.state().ColorR, form_.state().ColorEC);
   grid_->TableChanged();
   grid_->SetColumnWidths();
   grid_->SetCurrentCell({0, 1});
@@ -407,7 +406,7 @@ void MainWindow::SetPackingTimer(bool running) {
   if (running == packingTimer_) return;
   packingTimer_ = running;
   if (running) {
-    SetTimer(hwnd_, kPackingTimerId, kPackingPollMs, nullptr);
+    SetTimer(hwnd_, kPackingTimerId, static_cast<UINT>(kPackingPoll.count()), nullptr);
   } else {
     KillTimer(hwnd_, kPackingTimerId);
   }

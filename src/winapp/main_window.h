@@ -6,11 +6,13 @@
 
 #include "form/form_view.h"
 #include "form/main_form.h"
+#include "winapp/gdi.h"
 #include "winapp/grid.h"
 #include "winapp/grid_events.h"
 #include "winapp/hints.h"
 #include "winapp/pictures.h"
 #include "winapp/win.h"
+#include "winapp/window_proc.h"
 
 namespace rpo {
 class Platform;
@@ -21,11 +23,13 @@ namespace rpo::winapp {
 // The program's window on Win32. Its controls keep the names of the form; it only draws and forwards
 // the controls' events to the form (TMainForm), which decides. Sizes are the form's, designed at 96
 // pixels per inch and scaled to the monitor's.
-class MainWindow final : public FormView, private GridEvents {
+class MainWindow final : public FormView, private GridEvents, private WindowHandler {
  public:
   static constexpr wchar_t kClassName[] = L"TMainForm";
   // Control identifiers, for WM_COMMAND and for tests that look the controls up.
   enum ControlId : int { kLabel1 = 100, kSPIEdit, kSpeedButton1, kSpeedButton2, kStringGrid1, kStatusBar1 };
+  // The command of the window's own keys (Ctrl+S).
+  static constexpr int kSaveKeyCommand = 200;
 
   MainWindow(Platform& platform, FormOptions options = {});
   ~MainWindow() override;
@@ -39,9 +43,13 @@ class MainWindow final : public FormView, private GridEvents {
   // Shows the window with the search box focused.
   void Show(int showCommand);
   // The message loop, until the window is gone.
-  static void RunMessageLoop(HWND window);
+  void RunMessageLoop();
+  // The window's own keys, before the dialog manager and the controls see them: Ctrl+S, wherever the
+  // focus is in the window. True when `msg` was one of them and has been handled.
+  bool TranslateKeys(MSG& msg);
 
   HWND Window() const { return hwnd_; }
+  int Dpi() const { return dpi_; }
   TMainForm& form() { return form_; }
   const Text& PanelText(Panel panel) const { return panelTexts_[static_cast<size_t>(panel)]; }
 
@@ -73,7 +81,7 @@ class MainWindow final : public FormView, private GridEvents {
   void PlaceWindow(const WindowPlacement& placement) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // GridEvents: the table's events, forwarded to the form.
@@ -81,6 +89,7 @@ class MainWindow final : public FormView, private GridEvents {
   void CurrentCellChanged(CellPos cell) override;
   void CellTextSet(CellPos cell, const Text& text) override;
   void ContextCell(std::optional<CellPos> cell) override;
+  void CopyKey(CellPos cell) override;
 
   void BuildControls();
   // Places the controls of the top strip and the status bar's panels for the current pixels per inch.
@@ -89,6 +98,8 @@ class MainWindow final : public FormView, private GridEvents {
   void LayoutToClient(int width, int height);
   void ApplyFont();
   void OnDpiChanged(int dpi, const RECT& suggested);
+  // Takes the pixels per inch of the monitor the window is on; false when they were the same already.
+  bool TakeWindowDpi();
   // Asks the form; true when the window may go.
   bool CloseQuery();
   void OnSearchChanged();
@@ -100,7 +111,8 @@ class MainWindow final : public FormView, private GridEvents {
   TMainForm form_;
   HWND hwnd_ = nullptr;
   int dpi_ = 96;
-  HFONT font_ = nullptr;
+  OwnedFont font_;
+  HACCEL keys_ = nullptr;
   SaveButtonPictures pictures_;
   std::unique_ptr<Hints> hints_;
   std::unique_ptr<Grid> grid_;
@@ -113,16 +125,13 @@ class MainWindow final : public FormView, private GridEvents {
   HWND SpeedButton2 = nullptr;
   HWND StatusBar1 = nullptr;
 
-  // The table is anchored to all four edges: these designed distances are kept when the window is
-  // resized.
-  int tableRightGap_ = TMainForm::kClientWidth - 751;
-  int tableBottomGap_ = TMainForm::kClientHeight - (22 + 363);
+  // The table is anchored to all four edges; its distance to the right edge changes when the start-up
+  // sizes it to its columns.
+  int tableRightGap_ = kTableRightGap;
   // The control that had the focus when the window was last deactivated.
   HWND lastFocus_ = nullptr;
   std::array<Text, 5> panelTexts_;
   bool packingTimer_ = false;
-  // The end of the session has had the close decision: the window goes without a second question.
-  bool closeDecided_ = false;
 };
 
 }  // namespace rpo::winapp

@@ -2,72 +2,67 @@
 
 #include <initializer_list>
 
+#include "form/form_layout.h"
+#include "winapp/gdi.h"
+#include "winapp/window_proc.h"
+
 namespace rpo::winapp {
 
 namespace {
 
-constexpr UINT_PTR kFlatSubclassId = 1;
 constexpr wchar_t kHotProperty[] = L"RpoviewFlatHot";
 
-struct Shape {
-  int x, y, w, h;
-  COLORREF enabled;
-  COLORREF disabled;
-};
-
-// The floppy: its body, the label, the shutter and the shutter's slot.
-constexpr Shape kFloppy[] = {
-    {1, 1, 14, 14, RGB(0x1f, 0x4e, 0x9a), RGB(0x9a, 0x9a, 0x9a)},
-    {3, 2, 10, 6, RGB(0xf4, 0xf4, 0xf4), RGB(0xdc, 0xdc, 0xdc)},
-    {4, 10, 8, 5, RGB(0xb8, 0xc4, 0xd6), RGB(0xc4, 0xc4, 0xc4)},
-    {9, 11, 2, 3, RGB(0x1f, 0x4e, 0x9a), RGB(0x9a, 0x9a, 0x9a)},
-};
-
-HBITMAP DrawFloppy(bool enabled, COLORREF transparent) {
-  const HDC screen = GetDC(nullptr);
-  const HDC dc = CreateCompatibleDC(screen);
-  const HBITMAP bitmap = CreateCompatibleBitmap(screen, SaveButtonPictures::kSize, SaveButtonPictures::kSize);
-  ReleaseDC(nullptr, screen);
-  const HGDIOBJ old = SelectObject(dc, bitmap);
-  const auto fill = [dc](int x, int y, int w, int h, COLORREF colour) {
-    const RECT r{x, y, x + w, y + h};
-    SetBkColor(dc, colour);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-  };
-  fill(0, 0, SaveButtonPictures::kSize, SaveButtonPictures::kSize, transparent);
-  for (const Shape& s : kFloppy) fill(s.x, s.y, s.w, s.h, enabled ? s.enabled : s.disabled);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+OwnedBitmap DrawFloppy(bool enabled, COLORREF transparent) {
+  constexpr int kSize = SaveButtonPictures::kSize;
+  const WindowDc screen(nullptr);
+  const MemoryDc dc(screen.Get());
+  OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), kSize, kSize));
+  if (!dc || !bitmap) return {};
+  {
+    const SelectedObject selected(dc.Get(), bitmap.Get());
+    const auto fill = [&dc](int x, int y, int w, int h, COLORREF colour) {
+      const RECT r{x, y, x + w, y + h};
+      SetBkColor(dc.Get(), colour);
+      ExtTextOutW(dc.Get(), 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    };
+    fill(0, 0, kSize, kSize, transparent);
+    for (const PictureShape& s : kSavePicture) fill(s.x, s.y, s.width, s.height, enabled ? s.enabled : s.disabled);
+  }
   return bitmap;
 }
 
-LRESULT CALLBACK FlatProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR /*data*/) {
-  switch (msg) {
-    case WM_MOUSEMOVE:
-      if (GetPropW(hwnd, kHotProperty) == nullptr) {
-        SetPropW(hwnd, kHotProperty, reinterpret_cast<HANDLE>(1));
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&track);
+// The flat button follows the pointer and gives the focus back where it came from.
+class FlatButton final : public WindowHandler {
+ public:
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    switch (msg) {
+      case WM_MOUSEMOVE:
+        if (GetPropW(hwnd, kHotProperty) == nullptr) {
+          SetPropW(hwnd, kHotProperty, reinterpret_cast<HANDLE>(1));
+          TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+          TrackMouseEvent(&track);
+          InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        break;
+      case WM_MOUSELEAVE:
+        RemovePropW(hwnd, kHotProperty);
         InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      break;
-    case WM_MOUSELEAVE:
-      RemovePropW(hwnd, kHotProperty);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      break;
-    case WM_SETFOCUS:
-      // A press gives a button the focus: hand it back to where it was.
-      if (wParam != 0) SetFocus(reinterpret_cast<HWND>(wParam));
-      return 0;
-    case WM_NCDESTROY:
-      RemovePropW(hwnd, kHotProperty);
-      RemoveWindowSubclass(hwnd, FlatProc, id);
-      break;
-    default:
-      break;
+        break;
+      case WM_SETFOCUS:
+        // A press gives a button the focus: hand it back to where it was.
+        if (wParam != 0) SetFocus(reinterpret_cast<HWND>(wParam));
+        return 0;
+      case WM_NCDESTROY:
+        RemovePropW(hwnd, kHotProperty);
+        break;
+      default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
-}
+};
+
+FlatButton flatButton;  // keeps no state of its own: a button's is in its property
 
 }  // namespace
 
@@ -75,9 +70,8 @@ SaveButtonPictures::SaveButtonPictures() {
   constexpr COLORREF kTransparent = RGB(255, 0, 255);
   images_ = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 2, 0);
   for (const bool enabled : {true, false}) {
-    const HBITMAP bitmap = DrawFloppy(enabled, kTransparent);
-    ImageList_AddMasked(images_, bitmap, kTransparent);
-    DeleteObject(bitmap);
+    const OwnedBitmap bitmap = DrawFloppy(enabled, kTransparent);
+    ImageList_AddMasked(images_, bitmap.Get(), kTransparent);
   }
 }
 
@@ -89,7 +83,7 @@ void SaveButtonPictures::Draw(HDC dc, int x, int y, bool enabled) const {
   ImageList_Draw(images_, enabled ? 0 : 1, dc, x, y, ILD_TRANSPARENT);
 }
 
-void MakeFlat(HWND button) { SetWindowSubclass(button, FlatProc, kFlatSubclassId, 0); }
+void MakeFlat(HWND button) { Subclass(button, flatButton); }
 
 void DrawFlatButton(const DRAWITEMSTRUCT& item, const SaveButtonPictures& pictures) {
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/form_layout.h"
 #include "winapp/win.h"
 
 namespace rpo::winapp {
@@ -13,7 +14,7 @@ class SaveButtonPictures {
   SaveButtonPictures(const SaveButtonPictures&) = delete;
   SaveButtonPictures& operator=(const SaveButtonPictures&) = delete;
 
-  static constexpr int kSize = 16;
+  static constexpr int kSize = kSavePictureSize;
   void Draw(HDC dc, int x, int y, bool enabled) const;
 
  private:

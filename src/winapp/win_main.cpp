@@ -26,7 +26,7 @@ std::vector<rpo::Text> ProgramArguments() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   try {
@@ -37,8 +37,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
       return 0;
     }
     if (!MainForm.FormCreate(ProgramArguments())) return 0;
-    MainForm.Show(show);
-    rpo::winapp::MainWindow::RunMessageLoop(MainForm.Window());
+    MainForm.Show(nShowCmd);
+    MainForm.RunMessageLoop();
   } catch (const rpo::Exception& error) {
     rpo::winapp::ShowError(nullptr, rpo::ErrorDisplayText(error.Message()));
   } catch (const std::exception& error) {

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/text.h"
+#include "platform/wide.h"
 #include "winapp/win.h"
 
 namespace rpo::winapp {
-
-// The program's UTF-16 text as the system's wide string: the same code units.
-inline const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // A window's or control's whole text.
 inline Text WindowText(HWND window) {

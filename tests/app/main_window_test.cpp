@@ -60,7 +60,7 @@ class MainWindowTest : public QObject {
   void startupRoadsShowTheirMessagesAndEnd();
   void searchBoxHasTheFocusWhenTheWindowOpens();
   void windowIsSizedToTheColumnsAndCentred();
-  void aNarrowTableStillShowsTheWholeTopBar();
+  void aNarrowTableStillShowsTheChangedMark();
   void statusPanelsKeepTheirWidthsAndAreClipped_data();
   void statusPanelsKeepTheirWidthsAndAreClipped();
 };
@@ -147,19 +147,20 @@ void MainWindowTest::searchBoxHasTheFocusWhenTheWindowOpens() {
 }
 
 void MainWindowTest::windowIsSizedToTheColumnsAndCentred() {
-  // Columns of 433 pixels fit the offscreen screen (800 wide or more). Its top-level windows have a
-  // frame, known only once they are shown: the window is placed again by its real outer size then.
+  // Columns of 593 pixels fit the offscreen screen (800 wide or more) and are wider than the narrowest
+  // window. Its top-level windows have a frame, known only once they are shown: the window is placed
+  // again by its real outer size then.
   const QString dir = QDir::tempPath() + QStringLiteral("/rpoview-form-test");
   const QString file = dir + QStringLiteral("/wide.12F");
-  std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n" << std::string(40, 'x') << "|1234567890|12345\r\n";
+  std::ofstream(file.toStdString(), std::ios::binary) << "a|b|c\r\n" << std::string(60, 'x') << "|1234567890|12345\r\n";
   rpo::test::ScriptedDialogs dialogs;
   QtMainWindow form(*platform_, dialogs);
   QVERIFY(form.FormCreate({rpo::FromQString(file)}));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-  // Widths 320, 80 and 30 (the last field counts 6 pixels a character).
-  const int total = 321 + 81 + 31;
+  // Widths 480, 80 and 30 (the last field counts 6 pixels a character).
+  const int total = 481 + 81 + 31;
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QRect outer = form.frameGeometry();
   const int frameWidth = outer.width() - form.width();
@@ -173,9 +174,10 @@ void MainWindowTest::windowIsSizedToTheColumnsAndCentred() {
   QCOMPARE(form.height(), 405);
 }
 
-void MainWindowTest::aNarrowTableStillShowsTheWholeTopBar() {
-  // A header-only file: one column of 10 pixels. The window's client area is as wide as its top bar
-  // and 8 pixels; the table widens with the window, as it narrows with the screen.
+void MainWindowTest::aNarrowTableStillShowsTheChangedMark() {
+  // A header-only file: one column of 10 pixels. The window's client area is as wide as the status
+  // panels up to the changed mark and the last panel's 50 pixels (450); the table widens with the
+  // window, as it narrows with the screen.
   const QString file = QDir::tempPath() + QStringLiteral("/rpoview-form-test/header.12F");
   std::ofstream(file.toStdString(), std::ios::binary) << "a\r\n";
   rpo::test::ScriptedDialogs dialogs;
@@ -184,23 +186,36 @@ void MainWindowTest::aNarrowTableStillShowsTheWholeTopBar() {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const int frameWidth = form.frameGeometry().width() - form.width();
-  QCOMPARE(form.width(), 292 + 45 + 8);
-  QCOMPARE(form.StringGrid1->width(), 11 + (345 + frameWidth - 26));
+  QCOMPARE(form.width(), 450);
+  QCOMPARE(form.StringGrid1->width(), 11 + (450 + frameWidth - 26));
   QVERIFY(form.SpeedButton1->isVisible());
   QVERIFY(form.SpeedButton1->geometry().right() < form.width() - 1);
 
   // The user cannot make it narrower either; the table keeps its distance to the right edge.
   const int gap = form.width() - form.StringGrid1->geometry().right();
   form.resize(120, 300);
-  QCOMPARE(form.width(), 345);
+  QCOMPARE(form.width(), 450);
   QCOMPARE(form.width() - form.StringGrid1->geometry().right(), gap);
+
+  // The changed mark, centred in panel 3, is whole and clear of the size grip.
+  form.SetPanel(Panel::Changed, u"Изменен");
+  const auto panels = form.StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(panels.size(), 5);
+  const QLabel* mark = panels[3];
+  QCOMPARE(mark->text(), QStringLiteral("Изменен"));
+  QVERIFY(mark->isVisible());
+  QVERIFY(mark->geometry().right() < form.width());
+  QVERIFY(mark->fontMetrics().horizontalAdvance(mark->text()) <= mark->contentsRect().width());
+  auto* grip = form.StatusBar1->findChild<QSizeGrip*>();
+  QVERIFY(grip != nullptr);
+  QVERIFY(grip->geometry().left() > mark->geometry().right());
 }
 
 void MainWindowTest::statusPanelsKeepTheirWidthsAndAreClipped_data() {
   QTest::addColumn<int>("windowWidth");
   QTest::newRow("designed width") << 759;
   QTest::newRow("wide") << 1200;
-  QTest::newRow("narrower than the panels") << 345;
+  QTest::newRow("the narrowest window") << 450;
 }
 
 void MainWindowTest::statusPanelsKeepTheirWidthsAndAreClipped() {

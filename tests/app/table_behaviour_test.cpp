@@ -11,7 +11,10 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "app/grid_model.h"
 #include "app/main_window.h"
@@ -83,6 +86,8 @@ class TableBehaviourTest : public QObject {
   void openingAndClosingTheEditorMarksEvenWithoutChange();
   void typingRightAfterAClickOnTheCurrentCellReplacesItsText();
   void aRightClickOrAHeaderClickClosesTheEditorFirst();
+  void ctrlCCopiesTheCurrentCellWhole();
+  void ctrlSPressesTheSaveButtonWhenItIsEnabled();
 };
 
 void TableBehaviourTest::recordRowsArePaintedByTheirIdentifier() {
@@ -434,6 +439,63 @@ void TableBehaviourTest::aRightClickOrAHeaderClickClosesTheEditorFirst() {
   QTRY_VERIFY(!f.EditorOpen());
   QCOMPARE(f.Cell(3, 200), QStringLiteral("Я"));
   QCOMPARE(f.Cell(3, 4), QStringLiteral("Имя 101"));  // after Имя 1, Имя 10, Имя 100
+}
+
+void TableBehaviourTest::ctrlCCopiesTheCurrentCellWhole() {
+  // A cell longer than what is shown of it: the view's own copy would take the cut text.
+  QStringList lines = Records(3);
+  const QString longName = QString(5000, QLatin1Char('x'));
+  lines[2] = QStringLiteral("2|вид 2|RA123456785RU|") + longName;
+  OpenForm f(lines);
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  f.grid->setFocus();
+  f.grid->setCurrentIndex(f.Index(2, 3));
+
+  QTest::keyClick(f.grid, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), longName);
+  QVERIFY(!f.EditorOpen());
+  QVERIFY(!f.form->SpeedButton1->isEnabled());
+  f.grid->setCurrentIndex(f.Index(3, 2));
+  QTest::keyClick(f.grid, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("EE123456785RU"));
+
+  // Inside an open editor the key is the editor's: it copies the editor's selection.
+  QLineEdit* editor = f.OpenEditor(1, 1);
+  QVERIFY(editor != nullptr);
+  editor->setSelection(0, 3);  // "вид" of "вид 1"
+  QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("вид"));
+  QVERIFY(f.EditorOpen());
+}
+
+void TableBehaviourTest::ctrlSPressesTheSaveButtonWhenItIsEnabled() {
+  OpenForm f(Records(3));
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  const std::string path = (f.dir.path() + QStringLiteral("/DATA.12F")).toStdString();
+  const auto read = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read();
+
+  // Disabled: the key does nothing.
+  f.grid->setFocus();
+  QTest::keyClick(f.grid, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(read(), before);
+
+  // After an edit the key saves, with the editor still open, as the button would.
+  QLineEdit* editor = f.OpenEditor(2, 1);
+  QVERIFY(editor != nullptr);
+  QTest::keyClicks(editor, QStringLiteral("X1"));
+  QVERIFY(f.form->SpeedButton1->isEnabled());
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  const std::string after = read();
+  QVERIFY2(after.find("\r\n2|X1|RA123456785RU|") != std::string::npos, after.c_str());
+  // Written in the code page, not as the UTF-8 it was read in.
+  QVERIFY(after.rfind("\xB9|", 0) == 0);
+  QVERIFY(f.EditorOpen());
 }
 
 QTEST_MAIN(TableBehaviourTest)

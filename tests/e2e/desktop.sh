@@ -79,13 +79,13 @@ measure() {
 }
 measured() { measure || fail "$mismatch"; }
 
-# The placement rule, worked out here: the columns' widths plus one each, plus 15; at least the top
-# bar (345 client pixels) with the frame; at most the screen; centred; Top from the outer height.
+# The placement rule, worked out here: the columns' widths plus one each, plus 15; at least the
+# narrowest window (450 client pixels) with the frame; at most the screen; centred; Top from the outer height.
 expect_placement() {
   local total=0 w
   for w in "$@"; do total=$((total + w + 1)); done
   ew=$((total + 15))
-  [ "$ew" -lt $((345 + fl + fr)) ] && ew=$((345 + fl + fr))
+  [ "$ew" -lt $((450 + fl + fr)) ] && ew=$((450 + fl + fr))
   [ "$ew" -gt "$screen_w" ] && ew=$screen_w
   eh=$((405 + ft + fb))
   ex=$((screen_w / 2 - ew / 2))
@@ -116,13 +116,13 @@ check_placement() {
 x40=$(printf 'x%.0s' $(seq 1 40))
 x200=$(printf 'x%.0s' $(seq 1 200))
 # Inner fields count 8 pixels a character, the last one 6; at least 15. A column no record widens keeps 10.
-printf 'a|b|c\r\n%s|1234567890|12345\r\n' "$x40" > "$work/files/W.12F"            # 320 80 30
+printf 'a|b|c\r\n%s|1234567890|12345\r\n' "$x40$x40" > "$work/files/W.12F"        # 640 80 30
 printf 'a|b|c\r\n%s|%s|12\r\n' "$x200" "$x200" > "$work/files/WIDE.12F"           # 1600 1600 15
 printf 'header\r\n' > "$work/files/H.12F"                                          # 10
 
 step "the placement"
 start W.12F
-check_placement "columns that fit" 320 80 30
+check_placement "columns that fit" 640 80 30
 stop
 start WIDE.12F
 check_placement "columns wider than the screen" 1600 1600 15
@@ -130,7 +130,7 @@ check_placement "columns wider than the screen" 1600 1600 15
 stop
 start H.12F
 check_placement "a header-only file" 10
-# The user cannot make it narrower than its top bar either. It is widened first, so that the narrowing
+# The user cannot make it narrower than the narrowest window either. It is widened first, so that the narrowing
 # is seen to be handled: the width then changes.
 step "the narrowest window"
 client_width_is() { measure && [ "$cw" -eq "$1" ]; }
@@ -140,8 +140,8 @@ xdotool windowsize "$win" 120 300
 poll 30 eval '! client_width_is 600' || fail "resized to 120 pixels, the client area stays 600 wide"
 sleep 0.5
 measured
-[ "$cw" -eq 345 ] || fail "resized to 120 pixels, the client area is $cw wide"
-echo "ok: the narrowest window keeps 345 client pixels"
+[ "$cw" -eq 450 ] || fail "resized to 120 pixels, the client area is $cw wide"
+echo "ok: the narrowest window keeps 450 client pixels"
 stop
 
 # A window manager that does not offer the frame request: the window is placed again once shown.
@@ -150,7 +150,7 @@ without=$(echo "$supported" | sed 's/^[^=]*= //; s/ //g; s/,_NET_REQUEST_FRAME_E
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$without"
 xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS && fail "could not withdraw the frame request"
 start W.12F
-check_placement "columns that fit, the frame known only once shown" 320 80 30
+check_placement "columns that fit, the frame known only once shown" 640 80 30
 stop
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$(echo "$supported" | sed 's/^[^=]*= //; s/ //g')"
 

@@ -138,19 +138,22 @@ TEST(PlaceWindow, WorkedExampleAndEdges) {
     int screenW, screenH, outerH, frameW;
     WindowPlacement expected;
   };
-  // Wide enough for the top bar: 345 client pixels (the save button ends at 337, and 8 more).
-  const std::vector<int> wide = {200, 149};  // 351 + 15
+  // The narrowest window: 450 client pixels, the status panels up to the changed mark (120 + 120 + 110
+  // + 50) and the last panel's 50 beside it, wider than the top bar (the save button ends at 337).
+  const std::vector<int> wide = {250, 184};  // 436 + 15
   const Case cases[] = {
-      {"worked example", {60, 48, 120, 100}, 1920, 1080, 444, 0, {347, 332, 787, 244}},
-      {"taller window truncates", {60, 48, 120, 100}, 1920, 1080, 445, 0, {347, 332, 787, 243}},
+      {"worked example", {200, 148, 120, 100}, 1920, 1080, 444, 0, {587, 572, 667, 244}},
+      {"taller window truncates", {200, 148, 120, 100}, 1920, 1080, 445, 0, {587, 572, 667, 243}},
       {"wider than the screen", {1000, 1000}, 1280, 1024, 444, 0, {1280, 2002 - 737, 0, 216}},
       {"wider than the screen with a frame", {1000, 1000}, 1280, 1024, 430, 2, {1280, 2002 - 737, 0, 225}},
-      {"low screen gives a negative top", wide, 800, 500, 444, 0, {366, 351, 217, -46}},
-      // Narrower columns widen the window to the top bar, plus the frame, and the table with it.
-      {"narrow columns", {60, 48, 120}, 1920, 1080, 444, 0, {345, 330, 788, 244}},
-      {"narrow columns with a frame", {60, 48, 120}, 1280, 1024, 430, 2, {347, 332, 467, 225}},
-      {"a header-only file", {10}, 1280, 1024, 430, 2, {347, 332, 467, 225}},
-      {"exactly the top bar", {329}, 1920, 1080, 444, 0, {345, 330, 788, 244}},
+      {"low screen gives a negative top", wide, 800, 500, 444, 0, {451, 436, 175, -46}},
+      // Narrower columns widen the window to the narrowest one, plus the frame, and the table with it.
+      {"narrow columns", {60, 48, 120, 100}, 1920, 1080, 444, 0, {450, 435, 735, 244}},
+      {"narrow columns with a frame", {60, 48, 120}, 1280, 1024, 430, 2, {452, 437, 414, 225}},
+      {"a header-only file", {10}, 1280, 1024, 430, 2, {452, 437, 414, 225}},
+      {"exactly the narrowest window", {434}, 1920, 1080, 444, 0, {450, 435, 735, 244}},
+      {"one pixel narrower", {433}, 1920, 1080, 444, 0, {450, 435, 735, 244}},
+      {"the former narrowest, the top bar's", {329}, 1920, 1080, 444, 0, {450, 435, 735, 244}},
       {"the screen still limits", {10}, 300, 400, 430, 2, {300, 285, 0, -86}},
   };
   for (const auto& c : cases) {

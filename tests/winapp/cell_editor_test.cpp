@@ -122,6 +122,26 @@ TEST_F(CellEditorTest, APasteKeepsTheRestOfItsText) {
   EXPECT_EQ(table_.Cell(3, 2), u"abвabвabв");
 }
 
+TEST_F(CellEditorTest, CtrlCOnTheGridReportsTheCurrentCellAndInTheEditorCopiesItsSelection) {
+  Click({2, 3});
+  events_.lines.clear();
+  Key('C', /*shift=*/false, /*ctrl=*/true);
+  Key('C');                                 // without Ctrl it is no copy
+  Key('C', /*shift=*/true, /*ctrl=*/true);  // nor with Shift
+  EXPECT_EQ(events_.lines, Lines{"copy 2,3"});
+  EXPECT_FALSE(grid_->Editing());
+
+  // In the open editor the key is the editor's own: its selection goes to the clipboard.
+  SetClipboardText(grid_->Window(), u"before");
+  OpenBySecondClick({3, 2});
+  SendMessageW(grid_->EditorWindow(), EM_SETSEL, 0, 3);
+  Key('C', /*shift=*/false, /*ctrl=*/true);
+  Char(0x03);  // what TranslateMessage makes of Ctrl+C
+  EXPECT_EQ(ClipboardText(grid_->Window()), Text(u"Пис"));
+  EXPECT_EQ(events_.lines, Lines{});
+  EXPECT_TRUE(grid_->Editing());
+}
+
 TEST_F(CellEditorTest, TextSetInTheEditorAnyOtherWayLosesItsForbiddenCharacters) {
   OpenBySecondClick({3, 2});
   SendMessageW(grid_->EditorWindow(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"x|y\nz"));

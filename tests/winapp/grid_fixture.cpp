@@ -45,6 +45,8 @@ void RecordedEvents::ContextCell(std::optional<CellPos> cell) {
   lines.push_back(cell ? "context " + Cell(*cell) : "context none");
 }
 
+void RecordedEvents::CopyKey(CellPos cell) { lines.push_back("copy " + Cell(cell)); }
+
 Text GridWindowTest::Field(int col, int row) {
   if (row == 0)
     return Text(std::array<const char16_t*, 5>{u"№", u"Дата", u"ШПИ", u"Вид", u"Примечание"}[static_cast<size_t>(col)]);

@@ -15,7 +15,8 @@
 
 namespace rpo::winapp::test {
 
-// The events as lines: "current 2,5", "text 2,5 'RX'", "header 1", "context 3,0", "context none".
+// The events as lines: "current 2,5", "text 2,5 'RX'", "header 1", "context 3,0", "context none",
+// "copy 2,5".
 class RecordedEvents final : public GridEvents {
  public:
   explicit RecordedEvents(RecordTable& table) : table_(table) {}
@@ -24,6 +25,7 @@ class RecordedEvents final : public GridEvents {
   // Stores the text as the program does.
   void CellTextSet(CellPos cell, const Text& text) override;
   void ContextCell(std::optional<CellPos> cell) override;
+  void CopyKey(CellPos cell) override;
 
   std::vector<std::string> lines;
   std::vector<Text> texts;  // every text handed over, whole

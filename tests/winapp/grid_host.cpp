@@ -127,6 +127,10 @@ class HostWindow final : public GridEvents {
       log_.Line(u"save-enabled 1");
     }
   }
+  void CopyKey(CellPos cell) override {
+    log_.Line(u"copy-key col=" + Decimal(cell.col) + u" row=" + Decimal(cell.row));
+    ContextCell(cell);
+  }
   void ContextCell(std::optional<CellPos> cell) override {
     if (!cell) {
       log_.Line(u"context none");

@@ -186,10 +186,10 @@ TEST_F(MainWindowTest, ResizingMovesTheTableWithTheWindowAndKeepsTheTopStrip) {
   EXPECT_EQ(ChildRect(hwnd_, Control(MainWindow::kSPIEdit)).left, 98);
   EXPECT_EQ(ChildRect(hwnd_, Control(MainWindow::kSpeedButton1)).left, 292);
 
-  // Never narrower than the top strip.
+  // Never narrower than the status panels up to the changed mark (400) and the last one's 50.
   MINMAXINFO limits{};
   SendMessageW(hwnd_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  RECT narrowest{0, 0, kMinClientWidth, 405};
+  RECT narrowest{0, 0, 450, 405};
   AdjustWindowRectEx(&narrowest, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0);
   EXPECT_EQ(limits.ptMinTrackSize.x, narrowest.right - narrowest.left);
 }
@@ -291,6 +291,107 @@ TEST_F(MainWindowTest, AnEditEnablesSaveAndTheCloseAsksUntilAnswered) {
   EXPECT_EQ(after.substr(0, after.find('\n') + 1), before.substr(0, before.find('\n') + 1));
   // "Ж" in Windows-1251 where the first record's number was; the rest of the line as it was.
   EXPECT_EQ(after.substr(after.find('\n') + 1, 12), "\xC6|18.07.2026");
+}
+
+TEST_F(MainWindowTest, AnotherMonitorsPixelsPerInchScaleTheWholeLayout) {
+  OpenSample();
+  const auto fontHeight = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  const HWND search = Control(MainWindow::kSPIEdit);
+  EXPECT_EQ(fontHeight(search), -11);
+
+  // The window moved to a monitor of 144 pixels per inch; the system suggests its new rectangle.
+  RECT suggested{30, 40, 30 + 1200, 40 + 700};
+  SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  EXPECT_EQ(window_->Dpi(), 144);
+  RECT outer{};
+  GetWindowRect(hwnd_, &outer);
+  EXPECT_EQ(outer.left, 30);
+  EXPECT_EQ(outer.top, 40);
+  EXPECT_EQ(outer.right - outer.left, 1200);
+  EXPECT_EQ(outer.bottom - outer.top, 700);
+  // The designed places, half as large again: 98, 146 and 21 become 147, 219 and 32 (rounded).
+  const RECT box = ChildRect(hwnd_, search);
+  EXPECT_EQ(box.left, 147);
+  EXPECT_EQ(box.right - box.left, 219);
+  EXPECT_EQ(box.bottom - box.top, 32);
+  EXPECT_EQ(ChildRect(hwnd_, Control(MainWindow::kSpeedButton1)).left, 438);
+  EXPECT_EQ(ChildRect(hwnd_, Grid()).top, 33);
+  EXPECT_EQ(fontHeight(search), -16);
+  EXPECT_EQ(fontHeight(Grid()), -16);
+  int edges[8] = {};
+  ASSERT_EQ(SendMessageW(Bar(), SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)), 5);
+  EXPECT_EQ(edges[0], 180);
+  EXPECT_EQ(edges[3], 600);
+  MINMAXINFO limits{};
+  SendMessageW(hwnd_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT narrowest{0, 0, 675, 608};
+  AdjustWindowRectEx(&narrowest, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0);
+  EXPECT_EQ(limits.ptMinTrackSize.x, narrowest.right - narrowest.left);
+  // The table's rows: 18 pixels become 27, and the grid line; y 20 is still the header row, which at 96
+  // pixels per inch ends at 19.
+  const auto rightClick = [this](int y) {
+    SendMessageW(Grid(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, y));
+    SendMessageW(Grid(), WM_RBUTTONUP, 0, MAKELPARAM(5, y));
+    Pump();
+    return ClipboardText(hwnd_);
+  };
+  window_->SetTopRow(1);
+  EXPECT_EQ(rightClick(20), Text(Table().Cell(0, 0)));
+  EXPECT_EQ(rightClick(30), Text(Table().Cell(0, 1)));
+
+  // And back to 96.
+  RECT back{30, 40, 30 + 800, 40 + 460};
+  SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));
+  Pump();
+  EXPECT_EQ(ChildRect(hwnd_, search).left, 98);
+  EXPECT_EQ(ChildRect(hwnd_, Grid()).top, 22);
+  EXPECT_EQ(fontHeight(search), -11);
+}
+
+// Presses a key with Ctrl held on the window's control `target`, through the message loop's own keys
+// first and then as the control gets it.
+void CtrlKey(MainWindow& window, HWND target, UINT vk) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  const BYTE saved = keys[VK_CONTROL];
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  MSG msg{target, WM_KEYDOWN, vk, 1, 0, {0, 0}};
+  if (!window.TranslateKeys(msg)) SendMessageW(target, WM_KEYDOWN, vk, 1);
+  keys[VK_CONTROL] = saved;
+  SetKeyboardState(keys);
+  Pump();
+}
+
+TEST_F(MainWindowTest, CtrlCCopiesTheCurrentCellAndCtrlSPressesTheEnabledSaveButton) {
+  const Text path = OpenSample();
+  const std::string before = test::ReadBytes(path);
+  SetFocus(Grid());
+  SendMessageW(Grid(), WM_KEYDOWN, VK_RIGHT, 1);
+  Pump();
+  CtrlKey(*window_, Grid(), 'C');
+  EXPECT_EQ(ClipboardText(hwnd_), Text(Table().Cell(1, 1)));
+  EXPECT_EQ(IsWindowEnabled(Control(MainWindow::kSpeedButton1)), 0);
+
+  // The save button is off: Ctrl+S, from the search box too, saves nothing.
+  CtrlKey(*window_, Control(MainWindow::kSPIEdit), 'S');
+  CtrlKey(*window_, Grid(), 'S');
+  EXPECT_EQ(test::ReadBytes(path), before);
+
+  // After an edit it saves, with the editor still open as after a press of the button.
+  SetFocus(Grid());
+  SendMessageW(Grid(), WM_CHAR, L'Ж', 0);
+  Pump();
+  ASSERT_NE(Editor(), nullptr);
+  CtrlKey(*window_, Editor(), 'S');
+  const std::string after = test::ReadBytes(path);
+  EXPECT_EQ(after.substr(after.find('\n') + 1, 3), "1|\xC6");
+  EXPECT_NE(Editor(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheEndOfTheSessionAsksTheCloseQuestionToo) {
