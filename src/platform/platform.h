@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -140,6 +141,10 @@ class Platform {
   virtual bool DecodeUtf8(std::string_view bytes, Text& out) = 0;
   // Lowers each UTF-16 code unit by itself (the Unicode lower-case mapping); `out` holds text.size() units.
   virtual void Lower(TextView text, char16_t* out) = 0;
+  // What each byte of the ANSI code page decodes to, where the code page takes one byte a character
+  // (a text of such bytes decodes as its bytes do one by one); nullopt for a code page of several
+  // bytes a character. Unless a system says better, it is told by DecodeAnsi.
+  virtual std::optional<std::array<char16_t, 256>> AnsiByteTable();
 
   // --- The machine ---------------------------------------------------------------------------------
   // The machine's physical memory in bytes; 0 when it cannot be told.

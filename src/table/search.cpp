@@ -1,50 +1,107 @@
 #include "table/search.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
+#include <thread>
 
 namespace rpo {
 
 namespace {
 
 constexpr size_t kUnits = 0x10000;
+constexpr size_t kHeadUnits = 4;
+// From this many records on, the memo is made on two threads.
+constexpr size_t kTwoThreadsFrom = 100'000;
+
+uint64_t Pack(const char16_t* units, size_t count) {
+  uint64_t head = 0;
+  for (size_t k = 0; k < kHeadUnits; ++k) head = (head << 16) | (k < count ? units[k] : 0u);
+  return head;
+}
+
+void MakeHeads(const RecordTable& table, SearchMemo& memo, size_t first, size_t last) {
+  const RecordData& data = table.data();
+  Text scratch;
+  for (size_t record = first; record < last; ++record) {
+    const CellBytes cell = FieldBytes(data, data.lines[record], 2);
+    char16_t units[kHeadUnits + 1];
+    size_t count = 0;
+    if (data.encoding == CellEncoding::Ansi) {
+      count = std::min<size_t>(cell.size, kHeadUnits);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(cell.data);
+      for (size_t k = 0; k < count; ++k) units[k] = data.ansi[bytes[k]];
+    } else {
+      scratch.clear();
+      AppendText(data, cell, scratch, kHeadUnits);
+      count = std::min(scratch.size(), kHeadUnits);
+      std::copy_n(scratch.begin(), count, units);
+    }
+    for (size_t k = 0; k < count; ++k) units[k] = memo.lower[units[k]];
+    memo.heads[record] = Pack(units, count);
+  }
+}
+
+std::shared_ptr<const SearchMemo> MakeMemo(const RecordTable& table, Platform& platform) {
+  auto memo = std::make_shared<SearchMemo>();
+  memo->platform = &platform;
+  // The lowering maps each code unit by itself: asked once for all of them, looked up after.
+  Text units(kUnits, u'\0');
+  for (size_t u = 0; u < kUnits; ++u) units[u] = static_cast<char16_t>(u);
+  memo->lower.resize(kUnits);
+  platform.Lower(units, memo->lower.data());
+
+  const size_t records = table.data().lines.size();
+  memo->heads.resize_for_overwrite(records);
+  if (records >= kTwoThreadsFrom) {
+    const size_t half = records / 2;
+    std::thread second([&] { MakeHeads(table, *memo, half, records); });
+    MakeHeads(table, *memo, 0, half);
+    second.join();
+  } else {
+    MakeHeads(table, *memo, 0, records);
+  }
+  return memo;
+}
 
 }  // namespace
 
-// Runs on every keystroke over up to millions of rows. The lowering maps each code unit by itself,
-// so it is asked once for all 65536 units and the scan then looks units up in that table: no call
-// and no allocation per row, and a row is given up at its first differing unit.
+// Runs on every keystroke over up to millions of rows: the identifiers' lowered heads are made once,
+// and a keystroke compares one number a row; only a row whose head agrees (with a search text longer
+// than the head), or whose identifier was edited, looks at its text.
 int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   if (search.empty()) return 0;
-  std::vector<char16_t> lower(kUnits);
-  {
-    std::vector<char16_t> units(kUnits);
-    for (size_t u = 0; u < kUnits; ++u) units[u] = static_cast<char16_t>(u);
-    platform.Lower(TextView(units.data(), units.size()), lower.data());
+  if (table.searchMemo() == nullptr || table.searchMemo()->platform != &platform) {
+    table.SetSearchMemo(MakeMemo(table, platform));
   }
+  const SearchMemo& memo = *table.searchMemo();
   Text wanted(search);
-  for (char16_t& unit : wanted) unit = lower[unit];
+  for (char16_t& unit : wanted) unit = memo.lower[unit];
 
-  // The identifiers lie far apart in memory. The rows are taken in blocks: first the cells of a
-  // whole block are located (the table's own arrays, read in order), then their texts are compared
-  // while the texts of the rows a little further on are already being fetched.
-  constexpr int kBlock = 2048;
-  constexpr int kAhead = 32;
-  TextView cells[kBlock];
-  const size_t length = wanted.size();
-  const int rows = table.RowCount();
-  for (int first = 1; first < rows; first += kBlock) {
-    const int count = std::min(kBlock, rows - first);
-    for (int i = 0; i < count; ++i) cells[i] = table.Cell(2, first + i);
-    for (int i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cells[i].data());
-    for (int i = 0; i < count; ++i) {
-      if (i + kAhead < count) __builtin_prefetch(cells[i + kAhead].data());
-      const TextView cell = cells[i];
-      if (cell.size() < length) continue;
-      size_t k = 0;
-      while (k < length && lower[cell[k]] == wanted[k]) ++k;
-      if (k == length) return first + i;
+  auto matches = [&](const Text& cell) {
+    if (cell.size() < wanted.size()) return false;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+      if (memo.lower[cell[k]] != wanted[k]) return false;
     }
+    return true;
+  };
+  // A NUL never stands in an identifier as read, and would match the heads' padding.
+  const bool headsMayMatch = wanted.find(u'\0') == Text::npos;
+  const size_t headLength = std::min(wanted.size(), kHeadUnits);
+  const uint64_t mask = ~uint64_t{0} << (16 * (kHeadUnits - headLength));
+  const uint64_t key = Pack(wanted.data(), headLength);
+
+  const uint64_t* heads = memo.heads.data();
+  const size_t records = memo.heads.size();
+  const bool anyEdits = table.AnyEdits();
+  const int rows = table.RowCount();
+  for (int r = 1; r < rows; ++r) {
+    const uint32_t record = table.RecordFor(2, r);
+    if (anyEdits && table.HasEdits(record)) {
+      if (matches(table.CellStart(2, r, wanted.size()))) return r;
+      continue;
+    }
+    if (record >= records || !headsMayMatch || (heads[record] & mask) != key) continue;
+    if (wanted.size() <= kHeadUnits || matches(table.CellStart(2, r, wanted.size()))) return r;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "table/display_text.h"
+#include "table/record_table.h"
 
 namespace rpo::winapp {
 
@@ -25,6 +26,11 @@ size_t RemoveForbidden(Text& text, size_t* caret) {
 TextView DisplayText(TextView cell, Text& scratch) {
   if (cell.size() <= kShownUnits) return cell;
   scratch = rpo::DisplayText(cell);
+  return scratch;
+}
+
+TextView DisplayText(const RecordTable& table, int col, int row, Text& scratch) {
+  scratch = rpo::DisplayText(table, col, row);
   return scratch;
 }
 

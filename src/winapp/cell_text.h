@@ -5,6 +5,10 @@
 
 #include "platform/text.h"
 
+namespace rpo {
+class RecordTable;
+}
+
 namespace rpo::winapp {
 
 // A cell never holds "|", CR, LF or NUL: at the next read they would split the record's fields or cut
@@ -20,5 +24,7 @@ inline constexpr char16_t kForbiddenCharacterWarning[] = u"Символы |, п�
 // The part of a cell that is drawn, as the table's DisplayText gives it, without a copy for a cell short
 // enough to be drawn whole; `scratch` holds a cut text while the view is used.
 TextView DisplayText(TextView cell, Text& scratch);
+// The same for a cell of the table, decoding no more of it than is drawn.
+TextView DisplayText(const RecordTable& table, int col, int row, Text& scratch);
 
 }  // namespace rpo::winapp

@@ -306,6 +306,7 @@ std::string LinesOf200(size_t count) {
 }
 
 constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+constexpr uint64_t kThreeGiB = uint64_t{3} << 30;
 constexpr uint64_t kTerabyte = uint64_t{1} << 40;
 
 TEST_P(TooLargeTest, IsRefusedWithTheFilesNameBeforeTheMemoryRunsOut) {
@@ -343,9 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"Utf16BeyondThe32BitPositions", std::string("\xFF\xFEh\0", 4), 2 * kFourGiB + 2, kTerabyte, false,
                  true, true},
         SizeCase{"TheZipBombsWorkingCopy", "h|i\r\n", 4'800'000'000, kTerabyte, false, true, true},
-        SizeCase{"ThreeGigabytesOnAFourGigabyteMachine", "h|i\r\n", 3'000'000'000, kFourGiB, false, true, true},
-        // 10,000 code units alone take 20,000 bytes.
-        SizeCase{"MoreThanTheMachinesMemory", LinesOf200(50), 0, 20'000, false, true, true},
+        // The bytes are kept as read: three gigabytes and their lines do not fit in three gibibytes.
+        SizeCase{"ThreeGigabytesOnAThreeGigabyteMachine", "h|i\r\n", 3'000'000'000, kThreeGiB, false, true, true},
+        // 10,000 bytes and their lines take more than 10,000 bytes.
+        SizeCase{"MoreThanTheMachinesMemory", LinesOf200(50), 0, 10'000, false, true, true},
         SizeCase{"WithinTheMachinesMemory", LinesOf200(50), 0, 60'000, false, false, false},
         SizeCase{"MemoryNotKnown", LinesOf200(50), 0, 0, false, false, false},
         // 10,000 lines need far more than their text: their lists outgrow the 60,000 bytes.
