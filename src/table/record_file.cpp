@@ -1,6 +1,7 @@
 #include "table/record_file.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -43,6 +44,18 @@ std::shared_ptr<const RecordData> DataOfText(const Text& text, bool wideScan, ui
   LineCutter cutter(*data, 0, wideScan, memoryLimit);
   cutter.Finish(size);
   return data;
+}
+
+// Whether a code page's bytes can be cut as they are: the line ends, the separator and NUL are their
+// own bytes and no other byte decodes to them, and no byte decodes to half a surrogate pair.
+bool KeepsTheFormatsBytes(const std::array<char16_t, 256>& table) {
+  for (size_t b = 0; b < table.size(); ++b) {
+    const char16_t unit = table[b];
+    const bool special = unit == 0 || unit == 10 || unit == 13 || unit == u'|';
+    if ((special || b == 0 || b == 10 || b == 13 || b == '|') && unit != b) return false;
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  }
+  return true;
 }
 
 enum class Mark { None, Utf8, Utf16Le, Utf16Be };
@@ -262,11 +275,12 @@ RecordFile ReadData(Platform& platform, const Text& path, const ReadOptions& opt
   const Mark mark = TakeMark(start);
   const size_t begin = source.filled() - start.size();
   if (mark == Mark::None) {
-    if (const auto table = platform.AnsiByteTable()) {
+    if (const auto table = platform.AnsiByteTable(); table && KeepsTheFormatsBytes(*table)) {
       data->encoding = CellEncoding::Ansi;
       data->ansi = *table;
     } else {
-      // A code page of several bytes a character: decoded whole, and kept as UTF-16.
+      // A code page of several bytes a character (or one that moves the format's bytes): decoded
+      // whole, and kept as UTF-16.
       while (source.Next()) {
       }
       Text text;
@@ -300,8 +314,8 @@ RecordFile ReadData(Platform& platform, const Text& path, const ReadOptions& opt
   check.Finish(source.filled());
   source.Pad();
   // A last odd byte of UTF-16 holds no whole unit and is dropped.
-  const size_t end = data->encoding == CellEncoding::Utf16 ? begin + ((source.filled() - begin) & ~size_t{1})
-                                                            : source.filled();
+  const size_t end =
+      data->encoding == CellEncoding::Utf16 ? begin + ((source.filled() - begin) & ~size_t{1}) : source.filled();
   cutter.Finish(end);
   return {path, std::move(data)};
 }
