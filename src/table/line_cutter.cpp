@@ -62,9 +62,8 @@ BlockMasks MasksOf(const unsigned char* p) {
       if constexpr (kEncoding == CellEncoding::Utf8) {
         // As signed bytes: continuation bytes 0x80..0xBF are -128..-65, four-byte leads 0xF0.. are -16..-1.
         masks.continuations |= Mask(_mm_cmplt_epi8(block, _mm_set1_epi8(-64)), part);
-        masks.fourByteLeads |=
-            Mask(_mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-17)), _mm_cmplt_epi8(block, _mm_setzero_si128())),
-                 part);
+        masks.fourByteLeads |= Mask(
+            _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-17)), _mm_cmplt_epi8(block, _mm_setzero_si128())), part);
       }
     }
   }
@@ -95,7 +94,8 @@ template <CellEncoding kEncoding>
 uint32_t LineCutter::FieldLength(size_t at, int64_t adjust) const {
   const size_t bytes = at - fieldBegin_;
   if constexpr (kEncoding == CellEncoding::Utf16) return static_cast<uint32_t>(bytes / 2);
-  if constexpr (kEncoding == CellEncoding::Utf8) return static_cast<uint32_t>(static_cast<int64_t>(bytes) - (adjust - fieldAdjust_));
+  if constexpr (kEncoding == CellEncoding::Utf8)
+    return static_cast<uint32_t>(static_cast<int64_t>(bytes) - (adjust - fieldAdjust_));
   return static_cast<uint32_t>(bytes);
 }
 
@@ -180,7 +180,8 @@ void LineCutter::CutBlocks(size_t limit) {
       const size_t skip = next - pos_;
       events = skip >= 64 ? 0 : events & (~uint64_t{0} << skip);
     }
-    if constexpr (kEncoding == CellEncoding::Utf8) adjust_ += CountBits(masks.continuations) - CountBits(masks.fourByteLeads);
+    if constexpr (kEncoding == CellEncoding::Utf8)
+      adjust_ += CountBits(masks.continuations) - CountBits(masks.fourByteLeads);
     // A CR at the block's end may have taken the LF after it.
     pos_ = std::max(pos_ + 64, lineBegin_);
   }
@@ -277,8 +278,7 @@ void LineCutter::Grow() {
   if (lines.size() >= kMaxCount) throw std::bad_alloc();
   const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(uint64_t{lines.capacity()} * 2, 64), kMaxCount);
   constexpr uint64_t kPerLine = sizeof(RecordLine) + kTableBytesPerLine;
-  if (memoryLimit_ != 0 &&
-      data_.bytes.capacity() + wanted * kPerLine > memoryLimit_) {
+  if (memoryLimit_ != 0 && data_.bytes.capacity() + wanted * kPerLine > memoryLimit_) {
     throw std::bad_alloc();
   }
   lines.reserve(static_cast<size_t>(wanted));

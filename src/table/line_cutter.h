@@ -58,8 +58,8 @@ class LineCutter {
   RecordData& data_;
   bool wide_;
   uint64_t memoryLimit_;
-  size_t pos_;              // where the scan goes on
-  size_t lineBegin_;        // where the line being cut begins
+  size_t pos_;               // where the scan goes on
+  size_t lineBegin_;         // where the line being cut begins
   size_t fieldBegin_;        // where the field being cut begins
   int64_t fieldAdjust_ = 0;  // UTF-8: continuation bytes less four-byte leads before fieldBegin_
   int64_t adjust_ = 0;       // the same before pos_

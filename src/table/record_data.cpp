@@ -17,8 +17,8 @@ const char* NthBar(const char* p, const char* end, uint32_t nth) {
   const __m128i bar = kUnit == 1 ? _mm_set1_epi8('|') : _mm_set1_epi16('|');
   for (; p < end; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(kUnit == 1 ? _mm_cmpeq_epi8(block, bar) : _mm_cmpeq_epi16(block, bar)));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(kUnit == 1 ? _mm_cmpeq_epi8(block, bar) : _mm_cmpeq_epi16(block, bar)));
     if constexpr (kUnit == 2) mask &= 0x5555u;
     if (end - p < 16) mask &= (1u << (end - p)) - 1;
     for (; mask != 0; mask &= mask - 1) {

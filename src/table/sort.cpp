@@ -122,7 +122,8 @@ class KeyTable {
         CellBytes cell;
         if (!editedAt.empty()) {
           const auto it = editedAt.find(record);
-          if (it != editedAt.end()) cell = {editedBytes_.data() + it->second.first, static_cast<uint32_t>(it->second.second)};
+          if (it != editedAt.end())
+            cell = {editedBytes_.data() + it->second.first, static_cast<uint32_t>(it->second.second)};
         }
         if (cell.data == nullptr) cell = table.FieldOf(record, col);
         keyed_[p] = {{ByteHead(cell.data, cell.size, 0), ByteHead(cell.data, cell.size, 8)}, cell.data, cell.size, p};

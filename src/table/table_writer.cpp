@@ -141,8 +141,8 @@ void WriteTable(Platform& platform, const RecordTable& table, const Text& path) 
       const RecordLine& line = data.lines[record];
       const char* begin = data.bytes.data() + line.begin;
       const char* end = data.bytes.data() + line.end;
-      if (bytes->identity && line.fieldCount == cols && end + 2 <= data.bytes.data() + data.bytes.size() - kBytesPadding &&
-          end[0] == '\r' && end[1] == '\n') {
+      if (bytes->identity && line.fieldCount == cols &&
+          end + 2 <= data.bytes.data() + data.bytes.size() - kBytesPadding && end[0] == '\r' && end[1] == '\n') {
         if (runEnd != begin) flushRun();
         if (runBegin == nullptr) runBegin = begin;
         runEnd = end + 2;
