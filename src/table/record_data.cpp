@@ -109,7 +109,7 @@ void AppendText(const RecordData& data, CellBytes cell, Text& out, size_t maxUni
       const size_t n = std::min<size_t>(cell.size / 2, maxUnits);
       const size_t base = out.size();
       out.resize(base + n);
-      std::memcpy(out.data() + base, cell.data, n * 2);
+      if (n != 0) std::memcpy(out.data() + base, cell.data, n * 2);
       return;
     }
   }

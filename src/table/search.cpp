@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace rpo {
 
@@ -19,70 +20,83 @@ uint64_t Pack(const char16_t* units, size_t count) {
   return head;
 }
 
-void MakeHeads(const RecordTable& table, SearchMemo& memo, size_t first, size_t last) {
-  const RecordData& data = table.data();
+// The lowering of the units a record's head may hold: a code page's 256, or every unit.
+std::vector<char16_t> LoweringFor(const RecordData& data, Platform& platform) {
+  Text units;
+  if (data.encoding == CellEncoding::Ansi) {
+    units.assign(data.ansi.begin(), data.ansi.end());
+  } else {
+    units.resize(kUnits);
+    for (size_t u = 0; u < kUnits; ++u) units[u] = static_cast<char16_t>(u);
+  }
+  std::vector<char16_t> lower(units.size());
+  platform.Lower(units, lower.data());
+  return lower;
+}
+
+void MakeHeads(const RecordData& data, const std::vector<char16_t>& lower, LargeArray<uint64_t>& heads, size_t first,
+               size_t last) {
   Text scratch;
   for (size_t record = first; record < last; ++record) {
     const CellBytes cell = FieldBytes(data, data.lines[record], 2);
     char16_t units[kHeadUnits + 1];
     size_t count = 0;
     if (data.encoding == CellEncoding::Ansi) {
+      // The lowering is by byte.
       count = std::min<size_t>(cell.size, kHeadUnits);
       const auto* bytes = reinterpret_cast<const unsigned char*>(cell.data);
-      for (size_t k = 0; k < count; ++k) units[k] = data.ansi[bytes[k]];
+      for (size_t k = 0; k < count; ++k) units[k] = lower[bytes[k]];
     } else {
       scratch.clear();
       AppendText(data, cell, scratch, kHeadUnits);
       count = std::min(scratch.size(), kHeadUnits);
-      std::copy_n(scratch.begin(), count, units);
+      for (size_t k = 0; k < count; ++k) units[k] = lower[scratch[k]];
     }
-    for (size_t k = 0; k < count; ++k) units[k] = memo.lower[units[k]];
-    memo.heads[record] = Pack(units, count);
+    heads[record] = Pack(units, count);
   }
 }
 
 std::shared_ptr<const SearchMemo> MakeMemo(const RecordTable& table, Platform& platform) {
   auto memo = std::make_shared<SearchMemo>();
   memo->platform = &platform;
-  // The lowering maps each code unit by itself: asked once for all of them, looked up after.
-  Text units(kUnits, u'\0');
-  for (size_t u = 0; u < kUnits; ++u) units[u] = static_cast<char16_t>(u);
-  memo->lower.resize(kUnits);
-  platform.Lower(units, memo->lower.data());
-
-  const size_t records = table.data().lines.size();
+  const RecordData& data = table.data();
+  const std::vector<char16_t> lower = LoweringFor(data, platform);
+  const size_t records = data.lines.size();
   memo->heads.resize_for_overwrite(records);
   if (records >= kTwoThreadsFrom) {
     const size_t half = records / 2;
-    std::thread second([&] { MakeHeads(table, *memo, half, records); });
-    MakeHeads(table, *memo, 0, half);
+    std::thread second([&] { MakeHeads(data, lower, memo->heads, half, records); });
+    MakeHeads(data, lower, memo->heads, 0, half);
     second.join();
   } else {
-    MakeHeads(table, *memo, 0, records);
+    MakeHeads(data, lower, memo->heads, 0, records);
   }
   return memo;
 }
 
 }  // namespace
 
-// Runs on every keystroke over up to millions of rows: the identifiers' lowered heads are made once,
-// and a keystroke compares one number a row; only a row whose head agrees (with a search text longer
-// than the head), or whose identifier was edited, looks at its text.
+// Runs on every keystroke over up to millions of rows: the identifiers' lowered heads are made once
+// (for a code-page file by a 256-entry lowering of its bytes), and a keystroke compares one number a
+// row; only a row whose head agrees (with a search text longer than the head), or whose identifier
+// was edited, looks at its text.
 int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   if (search.empty()) return 0;
   if (table.searchMemo() == nullptr || table.searchMemo()->platform != &platform) {
     table.SetSearchMemo(MakeMemo(table, platform));
   }
   const SearchMemo& memo = *table.searchMemo();
-  Text wanted(search);
-  for (char16_t& unit : wanted) unit = memo.lower[unit];
+  Text wanted(search.size(), u'\0');
+  platform.Lower(search, wanted.data());
 
+  // A row's text is looked at only where its head agrees with a longer search text, or where it was
+  // edited: lowered there and then.
+  Text lowered;
   auto matches = [&](const Text& cell) {
     if (cell.size() < wanted.size()) return false;
-    for (size_t k = 0; k < wanted.size(); ++k) {
-      if (memo.lower[cell[k]] != wanted[k]) return false;
-    }
-    return true;
+    lowered.resize(wanted.size());
+    platform.Lower(TextView(cell).substr(0, wanted.size()), lowered.data());
+    return lowered == wanted;
   };
   // A NUL never stands in an identifier as read, and would match the heads' padding.
   const bool headsMayMatch = wanted.find(u'\0') == Text::npos;

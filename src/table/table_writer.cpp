@@ -27,10 +27,17 @@ struct ByteEncoding {
 std::optional<ByteEncoding> ByteEncodingOf(Platform& platform, const RecordData& data) {
   if (data.encoding != CellEncoding::Ansi) return std::nullopt;
   ByteEncoding encoding;
-  std::string bytes;
+  // Asked at once; where the bytes do not come one a character, one character at a time.
+  const TextView units(data.ansi.data() + 1, 255);
+  std::string all;
+  platform.EncodeAnsi(units, all);
   for (size_t b = 1; b < 256; ++b) {
-    bytes.clear();
-    platform.EncodeAnsi(TextView(&data.ansi[b], 1), bytes);
+    std::string bytes;
+    if (all.size() == units.size()) {
+      bytes = all.substr(b - 1, 1);
+    } else {
+      platform.EncodeAnsi(units.substr(b - 1, 1), bytes);
+    }
     if (bytes.size() != 1) return std::nullopt;
     encoding.byte[b] = bytes[0];
     if (static_cast<unsigned char>(bytes[0]) != b) encoding.identity = false;
@@ -45,7 +52,7 @@ std::optional<ByteEncoding> ByteEncodingOf(Platform& platform, const RecordData&
 // written as they stand.
 class Output {
  public:
-  explicit Output(FileWriter& writer) : writer_(writer) { buffer_.reserve(kFlushBytes + 4096); }
+  explicit Output(FileWriter& writer) : writer_(writer) {}
   std::string& buffer() { return buffer_; }
   void MaybeFlush() {
     if (buffer_.size() >= kFlushBytes) Flush();

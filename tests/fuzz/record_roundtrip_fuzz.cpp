@@ -1,7 +1,7 @@
 // Any bytes read as a record file, in chunks of any size, must give the lines and fields that the
 // format's rules give when written out plainly below; filled into the table and written back, they
 // must give a file that reads and writes back to exactly the same bytes. The earlier implementation
-// (tests/table/reference) must write the same bytes, as read and after a sort, and find the same rows.
+// (tests/table/reference) must write the same bytes, as read and after a sort.
 //
 // The first input byte chooses the reading: chunks of 4 to 67 bytes, the wide or the plain scan, the
 // cutting on a second thread or not. The rest is the file.
@@ -19,7 +19,6 @@
 #include "table/record_table.h"
 #include "table/reference/record_file.h"
 #include "table/reference/record_table.h"
-#include "table/reference/search.h"
 #include "table/reference/sort.h"
 #include "table/reference/table_writer.h"
 #include "table/search.h"
@@ -154,20 +153,25 @@ void CheckAgainstModel(const rpo::RecordFile& file, const rpo::RecordTable& tabl
 }
 
 // The earlier implementation reads the same file into its table: both write the same bytes, as read
-// and sorted on a column, and find the same row for the beginnings of identifiers.
+// and sorted on a column; the search finds the row that the plain rule finds.
 void CheckAgainstEarlier(MemoryPlatform& platform, rpo::RecordTable& table, const std::string& written) {
   rpo::reference::RecordTable earlier;
   earlier.Fill(rpo::reference::ReadRecordFile(platform, u"in"));
   rpo::reference::WriteTable(platform, earlier, u"earlier");
   Check(platform.files[u"earlier"] == written);
 
-  for (int r = 1; r < table.RowCount() && r < 4; ++r) {
-    const Text identifier = table.Cell(2, r);
-    for (size_t length = 1; length <= identifier.size() && length <= 5; length += 2) {
-      const Text search = identifier.substr(0, length);
-      Check(rpo::FindRecord(table, search, platform) == rpo::reference::FindRecord(earlier, search, platform));
-    }
+  // The search, plainly: the first record whose identifier, lowered, begins with the lowered text.
+  const Text search = table.Cell(2, table.RowCount() - 1).substr(0, 3);
+  Text wanted(search.size(), u'\0');
+  platform.Lower(search, wanted.data());
+  int found = 0;
+  for (int r = 1; r < table.RowCount() && found == 0 && !search.empty(); ++r) {
+    const Text cell = table.Cell(2, r);
+    Text lowered(cell.size(), u'\0');
+    platform.Lower(cell, lowered.data());
+    if (lowered.starts_with(wanted)) found = r;
   }
+  Check(rpo::FindRecord(table, search, platform) == found);
   const int col = table.ColCount() > 2 ? 2 : table.ColCount() - 1;
   rpo::SortByColumn(table, col);
   rpo::reference::SortByColumn(earlier, col);

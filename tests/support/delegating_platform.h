@@ -45,6 +45,7 @@ class DelegatingPlatform : public Platform {
   void EncodeAnsi(TextView text, std::string& out) override { real_->EncodeAnsi(text, out); }
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_->DecodeUtf8(bytes, out); }
   void Lower(TextView text, char16_t* out) override { real_->Lower(text, out); }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override { return real_->AnsiByteTable(); }
   uint64_t PhysicalMemory() override { return real_->PhysicalMemory(); }
 
  protected:

@@ -264,6 +264,10 @@ class SizedFilePlatform final : public test::DelegatingPlatform {
     if (decodingFails) throw std::bad_alloc();
     real().DecodeAnsi(in, out);
   }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override {
+    if (decodingFails) throw std::bad_alloc();
+    return real().AnsiByteTable();
+  }
 
  private:
   class Reader final : public FileReader {
