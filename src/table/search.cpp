@@ -108,7 +108,13 @@ int FindRecord(const RecordTable& table, TextView search, Platform& platform) {
   const size_t records = memo.heads.size();
   const bool anyEdits = table.AnyEdits();
   const int rows = table.RowCount();
+  // After a sort the rows' records, and so their heads, lie anywhere: fetched ahead.
+  constexpr int kAhead = 48;
   for (int r = 1; r < rows; ++r) {
+    if (r + kAhead < rows) {
+      const uint32_t ahead = table.RecordFor(2, r + kAhead);
+      if (ahead < records) __builtin_prefetch(heads + ahead);
+    }
     const uint32_t record = table.RecordFor(2, r);
     if (anyEdits && table.HasEdits(record)) {
       if (matches(table.CellStart(2, r, wanted.size()))) return r;
