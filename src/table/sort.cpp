@@ -6,8 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/large_memory.h"
 
 namespace rpo {
 
@@ -28,6 +31,21 @@ struct Keyed {
 };
 
 using OrderTable = std::array<uint8_t, 256>;
+
+// From this many rows on, the work is shared by two threads.
+constexpr uint32_t kTwoThreadsFrom = 100'000;
+
+// Runs work(first, last) over [0, n), in two halves on two threads where n is large.
+template <typename Work>
+void InHalves(uint32_t n, Work&& work) {
+  if (n < kTwoThreadsFrom) {
+    work(0, n);
+    return;
+  }
+  std::thread second([&] { work(n / 2, n); });
+  work(0, n / 2);
+  second.join();
+}
 
 OrderTable CodePageOrder(const std::array<char16_t, 256>& units) {
   std::array<uint8_t, 255> bytes{};
@@ -114,20 +132,24 @@ class KeyTable {
       // The head reads 16 bytes from a key's start.
       editedBytes_.append(16, '\0');
     }
-    keyed_.resize(n);
+    keyed_.resize_for_overwrite(n);
     if (bytes_) {
       order_ = data.encoding == CellEncoding::Ansi ? CodePageOrder(data.ansi) : Utf8Order();
-      for (uint32_t p = 0; p < n; ++p) {
-        const uint32_t record = table.RecordFor(col, static_cast<int>(p) + 1);
-        CellBytes cell;
-        if (!editedAt.empty()) {
-          const auto it = editedAt.find(record);
-          if (it != editedAt.end())
-            cell = {editedBytes_.data() + it->second.first, static_cast<uint32_t>(it->second.second)};
+      auto fill = [&](uint32_t first, uint32_t last) {
+        for (uint32_t p = first; p < last; ++p) {
+          const uint32_t record = table.RecordFor(col, static_cast<int>(p) + 1);
+          CellBytes cell;
+          if (!editedAt.empty()) {
+            const auto it = editedAt.find(record);
+            if (it != editedAt.end()) {
+              cell = {editedBytes_.data() + it->second.first, static_cast<uint32_t>(it->second.second)};
+            }
+          }
+          if (cell.data == nullptr) cell = table.FieldOf(record, col);
+          keyed_[p] = {{ByteHead(cell.data, cell.size, 0), ByteHead(cell.data, cell.size, 8)}, cell.data, cell.size, p};
         }
-        if (cell.data == nullptr) cell = table.FieldOf(record, col);
-        keyed_[p] = {{ByteHead(cell.data, cell.size, 0), ByteHead(cell.data, cell.size, 8)}, cell.data, cell.size, p};
-      }
+      };
+      InHalves(n, fill);
     } else {
       // Decoded, one after the other; placed once all are in, since the text may move as it grows.
       std::vector<size_t> offsets(n + 1);
@@ -150,7 +172,7 @@ class KeyTable {
     }
   }
 
-  std::vector<Keyed>& keyed() { return keyed_; }
+  LargeArray<Keyed>& keyed() { return keyed_; }
 
   // Whether key a comes before key b, and whether they are equal (their heads being equal).
   bool TailLess(const Keyed& a, const Keyed& b) const {
@@ -193,8 +215,41 @@ class KeyTable {
   OrderTable order_{};
   std::string editedBytes_;
   Text units_;
-  std::vector<Keyed> keyed_;
+  LargeArray<Keyed> keyed_;
 };
+
+// Sorts the keys: spread into buckets by their first 16 bits, each bucket sorted by itself, the buckets
+// shared out between two threads.
+void SortKeys(const KeyTable& keys, LargeArray<Keyed>& keyed) {
+  const auto n = static_cast<uint32_t>(keyed.size());
+  auto less = [&](const Keyed& a, const Keyed& b) { return keys.Less(a, b); };
+  if (n < kTwoThreadsFrom) {
+    std::sort(keyed.begin(), keyed.end(), less);
+    return;
+  }
+  constexpr size_t kBuckets = size_t{1} << 16;
+  auto bucketOf = [](const Keyed& k) { return static_cast<size_t>(k.head[0] >> 48); };
+  std::vector<uint32_t> start(kBuckets + 1, 0);
+  for (const Keyed& k : keyed) ++start[bucketOf(k) + 1];
+  for (size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  LargeArray<Keyed> spread;
+  spread.resize_for_overwrite(n);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const Keyed& k : keyed) spread[next[bucketOf(k)]++] = k;
+  }
+  // The first thread takes the buckets up to about half of the keys.
+  const size_t middle = static_cast<size_t>(std::lower_bound(start.begin(), start.end(), n / 2) - start.begin());
+  auto sortBuckets = [&](size_t first, size_t last) {
+    for (size_t b = first; b < last; ++b) {
+      if (start[b + 1] - start[b] > 1) std::sort(spread.begin() + start[b], spread.begin() + start[b + 1], less);
+    }
+  };
+  std::thread second([&] { sortBuckets(middle, kBuckets); });
+  sortBuckets(0, middle);
+  second.join();
+  keyed.swap(spread);
+}
 
 }  // namespace
 
@@ -210,13 +265,13 @@ void SortByColumn(RecordTable& table, int col) {
   if (n < 2) return;
 
   KeyTable keys(table, col, n);
-  std::vector<Keyed>& keyed = keys.keyed();
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return keys.Less(a, b); });
+  LargeArray<Keyed>& keyed = keys.keyed();
+  SortKeys(keys, keyed);
 
-  std::vector<uint32_t> groupOf(n);  // the group of the key now standing at each position
-  std::vector<uint32_t> heap(n);     // the groups' position heaps, side by side in key order
-  std::vector<uint32_t> begin;       // each group's heap is heap[begin[g], end[g])
-  std::vector<uint32_t> end;
+  LargeArray<uint32_t> groupOf(n);  // the group of the key now standing at each position
+  LargeArray<uint32_t> heap(n);     // the groups' position heaps, side by side in key order
+  LargeArray<uint32_t> begin;       // each group's heap is heap[begin[g], end[g])
+  LargeArray<uint32_t> end;
   for (uint32_t k = 0; k < n; ++k) {
     if (k == 0 || !keys.Same(keyed[k], keyed[k - 1])) {
       if (k > 0) end.push_back(k);
@@ -226,7 +281,7 @@ void SortByColumn(RecordTable& table, int col) {
     heap[k] = keyed[k].position;
   }
   end.push_back(n);
-  keyed = {};
+  keyed = LargeArray<Keyed>();
   const std::greater<> minHeap;
   for (size_t g = 0; g < begin.size(); ++g) {
     if (end[g] - begin[g] > 1) std::make_heap(heap.begin() + begin[g], heap.begin() + end[g], minHeap);

@@ -247,14 +247,14 @@ TEST_P(EarlierImplementationTest, RandomFilesOfEveryEncodingAreShownSortedSearch
 }
 
 TEST_P(EarlierImplementationTest, ALargeFileIsWrittenAlikeUnsortedSortedAndEdited) {
-  // Large enough for the second cutting thread and many read chunks.
+  // Large enough for the second cutting thread, many read chunks, and the sort and search on two threads.
   const auto platform = GetParam().platform();
   ReadOptions options = GetParam().options;
   options.chunkBytes = std::max<size_t>(options.chunkBytes, 64 << 10);
   options.threadFrom = std::min<uint64_t>(options.threadFrom, 1 << 20);
   std::mt19937 rng(99);
   std::string bytes = "№|Дата|ШПИ|Вес\r\n";
-  for (int r = 1; r < 100'000; ++r) {
+  for (int r = 1; r <= 110'000; ++r) {
     bytes += std::to_string(r) + "|01.02.2026|" + (rng() % 2 == 0 ? "RA" : "ЕЕ") + std::to_string(rng() % 100000) +
              (r % 1000 == 0 ? "\n" : "|0,5\r\n");
   }

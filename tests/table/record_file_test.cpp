@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <random>
@@ -136,6 +137,27 @@ TEST(Reader, Utf8SequencesSplitAcrossReadChunksDecodeWhole) {
   ASSERT_EQ(file.LineCount(), 2u);
   EXPECT_TRUE(file.LineText(0) == expected);
   EXPECT_EQ(Text(file.LineText(1)), u"x");
+}
+
+TEST(Reader, AFileBeyondFourGigabytesIsRefusedBeforeItIsRead) {
+  // A sparse file: its size is what counts, the disk holds almost nothing of it.
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text path = dir.Write("huge.12F", "h|i\r\n");
+  std::filesystem::resize_file(dir.path() / "huge.12F", (uint64_t{1} << 32) + 5);
+  const Text message = u"Файл " + path + u" слишком велик: для него не хватит памяти.";
+  try {
+    ReadRecordFile(*platform, path);
+    ADD_FAILURE() << "read";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  try {
+    ProbeRecordFile(*platform, path, 2);
+    ADD_FAILURE() << "probed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
 }
 
 TEST(Reader, AFileThatCannotBeOpenedIsAnErrorNamingIt) {
