@@ -46,7 +46,7 @@ template <CellEncoding kEncoding>
 BlockMasks MasksOf(const unsigned char* p) {
   BlockMasks masks;
   for (int part = 0; part < 4; ++part) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + ptrdiff_t{16} * part));
     if constexpr (kEncoding == CellEncoding::Utf16) {
       masks.bars |= Mask(_mm_cmpeq_epi16(block, _mm_set1_epi16(kBar)), part);
       const __m128i ends = _mm_or_si128(

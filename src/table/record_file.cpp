@@ -324,7 +324,7 @@ RecordFile ReadData(Platform& platform, const Text& path, const ReadOptions& opt
 
 RecordFile::RecordFile() : data_(NoData()) {}
 
-RecordFile RecordFile::Cut(Text text, bool wideScan) { return {{}, DataOfText(text, wideScan, 0)}; }
+RecordFile RecordFile::Cut(const Text& text, bool wideScan) { return {{}, DataOfText(text, wideScan, 0)}; }
 
 Text RecordFile::LineText(size_t line) const {
   const Line& l = data_->lines[line];
@@ -475,7 +475,7 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
     }
     if (whole) decoder.Finish();
 
-    const RecordFile first = RecordFile::Cut(std::move(start));
+    const RecordFile first = RecordFile::Cut(start);
     if (first.LineCount() == 0) return {};
     return {true, first.LineText(0).substr(0, chars)};
   } catch (const std::bad_alloc&) {

@@ -26,7 +26,7 @@ class RecordFile {
   // Cuts a decoded text: a line runs up to the first CR, LF or NUL; then one CR and then one LF are
   // skipped. A NUL ends the text; a line end at the very end starts no further line. "|" separates
   // the fields. `wideScan` false keeps to the plain scan where the wide one would run (for tests).
-  static RecordFile Cut(Text text, bool wideScan = true);
+  static RecordFile Cut(const Text& text, bool wideScan = true);
 
   size_t LineCount() const { return data_->lines.size(); }
   std::span<const Line> lines() const { return {data_->lines.data(), data_->lines.size()}; }

@@ -293,14 +293,14 @@ void SortByColumn(RecordTable& table, int col) {
   uint32_t smallest = 0;  // the group of the smallest key not yet placed
   for (uint32_t i = 0; i + 1 < n; ++i) {
     while (begin[smallest] == end[smallest]) ++smallest;
-    const auto first = heap.begin() + begin[smallest];
+    auto* const first = heap.begin() + begin[smallest];
     std::pop_heap(first, heap.begin() + end[smallest], minHeap);
     const uint32_t m = heap[--end[smallest]];
     if (m == i) continue;
     // The key at i moves to m: in its group's heap, m takes the place of i (the top).
     const uint32_t g = groupOf[i];
-    const auto gFirst = heap.begin() + begin[g];
-    const auto gLast = heap.begin() + end[g];
+    auto* const gFirst = heap.begin() + begin[g];
+    auto* const gLast = heap.begin() + end[g];
     std::pop_heap(gFirst, gLast, minHeap);
     *(gLast - 1) = m;
     std::push_heap(gFirst, gLast, minHeap);

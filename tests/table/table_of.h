@@ -96,7 +96,7 @@ inline RecordTable TableOf(const std::vector<Text>& lines, Encoding encoding = E
   }
   RecordTable table;
   if (encoding == Encoding::Text) {
-    table.Fill(RecordFile::Cut(std::move(text)));
+    table.Fill(RecordFile::Cut(text));
   } else {
     MemoryFilePlatform platform(BytesOf(text, encoding));
     table.Fill(ReadRecordFile(platform, u"in"));

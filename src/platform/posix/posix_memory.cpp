@@ -30,11 +30,10 @@ void* AllocateLarge(size_t bytes) {
   void* mapped = ::mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto address = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t aligned = (address + kHuge - 1) & ~uintptr_t{kHuge - 1};
-  if (aligned > address) ::munmap(mapped, aligned - address);
-  const uintptr_t tail = address + rounded + kHuge - (aligned + rounded);
-  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-  auto* data = reinterpret_cast<void*>(aligned);
+  const size_t lead = ((address + kHuge - 1) & ~uintptr_t{kHuge - 1}) - address;
+  char* const data = static_cast<char*>(mapped) + lead;
+  if (lead > 0) ::munmap(mapped, lead);
+  if (kHuge - lead > 0) ::munmap(data + rounded, kHuge - lead);
   ::madvise(data, rounded, MADV_HUGEPAGE);
   return data;
 }
