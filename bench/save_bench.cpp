@@ -65,7 +65,7 @@ void BM_SaveReplace(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_SaveReplace)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveReplace)->Apply(RecordCounts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rpo::bench

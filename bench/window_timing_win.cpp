@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "table/record_file.h"
 #include "table/record_table.h"
 #include "winapp/main_window.h"
 
@@ -51,11 +52,29 @@ int wmain(int argc, wchar_t** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   const auto platform = rpo::CreateSystemPlatform();
+  const rpo::Text file(reinterpret_cast<const char16_t*>(argv[1]));
+  {
+    // The open's parts below the window, as the benchmarks BM_Copy, BM_Load and BM_Open take them.
+    const rpo::Text copy = file + u".timing-copy";
+    double t = Now();
+    const bool copied = platform->CopyFile(file, copy);
+    Report("copy of the file (CopyFileW)", Now() - t);
+    if (copied) {
+      t = Now();
+      const rpo::RecordFile read = rpo::ReadRecordFile(*platform, copy);
+      Report("read and cut", Now() - t);
+      t = Now();
+      rpo::RecordTable table;
+      table.Fill(read);
+      Report("fill", Now() - t);
+      platform->DeleteFile(copy);
+    }
+  }
   rpo::winapp::MainWindow window(*platform);
   if (!window.Create()) return 1;
 
   double t0 = Now();
-  if (!window.FormCreate({rpo::Text(reinterpret_cast<const char16_t*>(argv[1]))})) {
+  if (!window.FormCreate({file})) {
     std::fputs("the file did not open\n", stderr);
     return 1;
   }

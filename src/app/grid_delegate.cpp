@@ -49,7 +49,7 @@ GridDelegate::GridDelegate(GridModel& model, const FormState& state, QObject* pa
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int row = index.row() + 1;  // table row 0 is the header
   const RecordTable& table = model_.table();
-  const auto colours = CellColoursFor(row, table.Cell(2, row), option.state.testFlag(QStyle::State_Selected));
+  const auto colours = CellColoursFor(row, table.CellStart(2, row, 1), option.state.testFlag(QStyle::State_Selected));
   if (!colours) {
     QStyledItemDelegate::paint(painter, option, index);
     return;
@@ -60,7 +60,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   painter->setPen(ColourOf(colours->text, state_, option.palette));
   painter->setFont(option.font);
   painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    ToQString(DisplayText(table.Cell(index.column(), row))));
+                    ToQString(DisplayText(table, index.column(), row)));
   painter->restore();
 
   // The focus mark over the current cell is the table's own.

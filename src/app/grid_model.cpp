@@ -14,15 +14,15 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  const TextView cell = table_.Cell(index.column(), index.row() + 1);
+  const int row = index.row() + 1;
   // The editor gets the whole text; the view shows a bounded part of it.
-  if (role == Qt::EditRole) return ToQString(cell);
-  return ToQString(DisplayText(cell));
+  if (role == Qt::EditRole) return ToQString(table_.Cell(index.column(), row));
+  return ToQString(DisplayText(table_, index.column(), row));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return ToQString(DisplayText(table_.Cell(section, 0)));
+  return ToQString(DisplayText(table_, section, 0));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

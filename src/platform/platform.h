@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -169,6 +170,10 @@ class Platform {
   // A path as the user is shown it. Where names are bytes, those that are not UTF-8 (carried as
   // U+DC80..U+DCFF, see system_path.h) are shown decoded in the ANSI code page; elsewhere the path itself.
   virtual Text ShownPath(const Text& path) = 0;
+  // What each byte of the ANSI code page decodes to, where the code page takes one byte a character
+  // (a text of such bytes decodes as its bytes do one by one); nullopt for a code page of several
+  // bytes a character. Unless a system says better, it is told by DecodeAnsi.
+  virtual std::optional<std::array<char16_t, 256>> AnsiByteTable();
 
   // --- The machine ---------------------------------------------------------------------------------
   // The machine's physical memory in bytes; 0 when it cannot be told.

@@ -26,6 +26,8 @@ class CodePage {
   void Decode(std::string_view bytes, Text& out) const;
   // A character the code page cannot hold becomes `replacement`; a surrogate pair counts as one character.
   void Encode(TextView text, std::string& out, char replacement = '?') const;
+  // What each byte decodes to.
+  const std::array<char16_t, 256>& DecodeTable() const { return decode_; }
 
  private:
   explicit CodePage(const char16_t* upper);

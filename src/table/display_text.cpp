@@ -1,5 +1,7 @@
 #include "table/display_text.h"
 
+#include "table/record_table.h"
+
 namespace rpo {
 
 Text DisplayText(TextView cell) {
@@ -10,6 +12,11 @@ Text DisplayText(TextView cell) {
   Text text(cell.substr(0, shown));
   text += u'…';
   return text;
+}
+
+Text DisplayText(const RecordTable& table, int col, int row) {
+  // One unit more than is shown tells a cell that is cut.
+  return DisplayText(table.CellStart(col, row, kShownUnits + 1));
 }
 
 }  // namespace rpo

@@ -15,4 +15,8 @@ inline constexpr size_t kShownUnits = 4096;
 // whole in the table, in the clipboard and in the file.
 Text DisplayText(TextView cell);
 
+class RecordTable;
+// The text to show for a cell of the table, decoding no more of it than is shown.
+Text DisplayText(const RecordTable& table, int col, int row);
+
 }  // namespace rpo

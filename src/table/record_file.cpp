@@ -1,243 +1,351 @@
 #include "table/record_file.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <limits>
-#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <thread>
+#include <utility>
 
 #include "platform/exception.h"
 #include "platform/platform.h"
+#include "table/line_cutter.h"
 #include "table/table_texts.h"
 
 namespace rpo {
 
 namespace {
 
-constexpr char16_t kCr = 13;
-constexpr char16_t kLf = 10;
-constexpr char16_t kNul = 0;
-constexpr char16_t kBar = u'|';
-
-// Positions in the text, and indexes of fields, are 32-bit.
-constexpr uint64_t kMaxUnits = std::numeric_limits<uint32_t>::max();
-
-// What the table adds for each line to the file's own lists: the line's place in the row order.
-constexpr uint64_t kTableBytesPerLine = sizeof(uint32_t);
-
-// Record lines run to a couple of hundred characters, fields to about ten: the lists are reserved for
-// lines of 64 and fields of 8 at the least, so that files of millions of lines rarely grow them.
-constexpr uint64_t LinesFor(uint64_t units) { return units / 64 + 16; }
-constexpr uint64_t FieldsFor(uint64_t units) { return units / 8 + 16; }
-
-uint32_t Offset(const char16_t* begin, const char16_t* p) { return static_cast<uint32_t>(p - begin); }
-
-}  // namespace
-
-// Cuts the text of a RecordFile into lines and fields as the text arrives, chunk after chunk: the one
-// place that knows the line ends (CR, LF, NUL) and the separator "|".
-class LineCutter {
- public:
-  // Going beyond `memoryLimit` bytes for the file and the table (0: no limit), or beyond what 32-bit
-  // positions can address, throws std::bad_alloc.
-  LineCutter(bool wideScan, uint64_t memoryLimit) : wide_(wideScan), memoryLimit_(memoryLimit) {}
-
-  // What Reserve(units) takes.
-  static uint64_t ReservedBytes(uint64_t units) {
-    return units * sizeof(char16_t) + LinesFor(units) * (sizeof(RecordFile::Line) + kTableBytesPerLine) +
-           FieldsFor(units) * sizeof(uint32_t);
-  }
-  // Takes at once the memory for a text of up to `units` code units and its lists.
-  void Reserve(uint64_t units) {
-    file_.text_.reserve(static_cast<size_t>(units));
-    AdviseLargeBuffer(file_.text_.data(), file_.text_.capacity() * sizeof(char16_t));
-    file_.lines_.reserve(static_cast<size_t>(LinesFor(units)));
-    AdviseLargeBuffer(file_.lines_.data(), file_.lines_.capacity() * sizeof(RecordFile::Line));
-    file_.fieldStarts_.reserve(static_cast<size_t>(FieldsFor(units)));
-    AdviseLargeBuffer(file_.fieldStarts_.data(), file_.fieldStarts_.capacity() * sizeof(uint32_t));
-  }
-
-  // The decoded text goes here.
-  Text& text() { return file_.text_; }
-  // Cuts the text appended since the last call.
-  void Cut() {
-    if (stopped_) return;
-    if (file_.text_.size() > kMaxUnits) throw std::bad_alloc();
-    if (wide_) {
-      CutOn<true>();
-    } else {
-      CutOn<false>();
-    }
-  }
-  // A NUL ended the text: nothing after it belongs to the file.
-  bool Stopped() const { return stopped_; }
-  // No more text: a line still open ends with it.
-  RecordFile Finish(Text path) {
-    if (lineOpen_) CloseLine(static_cast<uint32_t>(file_.text_.size()));
-    file_.path_ = std::move(path);
-    return std::move(file_);
-  }
-
- private:
-  template <bool kWide>
-  void CutOn() {
-    const char16_t* const begin = file_.text_.data();
-    const char16_t* const end = begin + file_.text_.size();
-    const char16_t* p = begin + pos_;
-    while (p < end) {
-      if (skipLf_) {
-        skipLf_ = false;
-        if (*p == kLf) ++p;
-        continue;
-      }
-      if (!lineOpen_) {
-        if (*p == kNul) {
-          stopped_ = true;
-          break;
-        }
-        OpenLine(Offset(begin, p));
-      }
-      p = ScanLine<kWide>(begin, p, end);
-      if (p == end) break;  // the line goes on in the text still to come
-      CloseLine(Offset(begin, p));
-      if (*p == kCr) {
-        ++p;
-        skipLf_ = true;
-      } else if (*p == kLf) {
-        ++p;
-      }
-      // A NUL stays: the next turn stops on it.
-    }
-    pos_ = static_cast<size_t>(p - begin);
-  }
-
-  // Adds the start of every field after a "|" from `p` on, and returns where the line ends: its first
-  // CR, LF or NUL, or `end`. Eight code units at a time where the processor can: this runs over the
-  // whole text of files of hundreds of megabytes.
-  template <bool kWide>
-  const char16_t* ScanLine(const char16_t* begin, const char16_t* p, const char16_t* end) {
-#if defined(__SSE2__)
-    if constexpr (kWide) {
-      const __m128i bar = _mm_set1_epi16(static_cast<short>(kBar));
-      const __m128i thirteen = _mm_set1_epi16(static_cast<short>(kCr));
-      const __m128i zero = _mm_setzero_si128();
-      while (end - p >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Lanes that are "|", or at most 13 (where CR, LF and NUL are).
-        const __m128i atMost13 = _mm_cmpeq_epi16(_mm_subs_epu16(units, thirteen), zero);
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, bar), atMost13)));
-        while (mask != 0) {
-          const unsigned lane = static_cast<unsigned>(__builtin_ctz(mask)) / 2;
-          const char16_t c = p[lane];
-          if (c == kBar) {
-            AddFieldStart(Offset(begin, p + lane + 1));
-          } else if (c == kCr || c == kLf || c == kNul) {
-            return p + lane;
-          }
-          mask &= ~(3u << (lane * 2));
-        }
-        p += 8;
-      }
-    }
-#endif
-    for (; p < end; ++p) {
-      const char16_t c = *p;
-      if (c <= kCr && (c == kCr || c == kLf || c == kNul)) break;
-      if (c == kBar) AddFieldStart(Offset(begin, p + 1));
-    }
-    return p;
-  }
-
-  void OpenLine(uint32_t offset) {
-    lineFirstField_ = static_cast<uint32_t>(file_.fieldStarts_.size());
-    AddFieldStart(offset);
-    lineOpen_ = true;
-  }
-  void CloseLine(uint32_t end) {
-    auto& lines = file_.lines_;
-    if (lines.size() == lines.capacity()) Grow(lines);
-    lines.push_back({lineFirstField_, static_cast<uint32_t>(file_.fieldStarts_.size() - lineFirstField_), end});
-    lineOpen_ = false;
-  }
-  void AddFieldStart(uint32_t offset) {
-    auto& starts = file_.fieldStarts_;
-    if (starts.size() == starts.capacity()) Grow(starts);
-    starts.push_back(offset);
-  }
-
-  // Lists outgrow their reservation only on unusual files (mostly empty lines, mostly separators):
-  // each step is checked against the limits first.
-  template <typename T>
-  [[gnu::noinline]] void Grow(std::vector<T>& list) {
-    if (list.size() >= kMaxUnits) throw std::bad_alloc();
-    const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(uint64_t{list.capacity()} * 2, 64), kMaxUnits);
-    uint64_t perItem = sizeof(T);
-    if constexpr (std::is_same_v<T, RecordFile::Line>) perItem += kTableBytesPerLine;
-    if (memoryLimit_ != 0 && BytesTaken() + (wanted - list.capacity()) * perItem > memoryLimit_) {
-      throw std::bad_alloc();
-    }
-    list.reserve(static_cast<size_t>(wanted));
-  }
-  uint64_t BytesTaken() const {
-    return uint64_t{file_.text_.capacity()} * sizeof(char16_t) +
-           uint64_t{file_.lines_.capacity()} * (sizeof(RecordFile::Line) + kTableBytesPerLine) +
-           uint64_t{file_.fieldStarts_.capacity()} * sizeof(uint32_t);
-  }
-
-  RecordFile file_;
-  bool wide_;
-  uint64_t memoryLimit_;
-  size_t pos_ = 0;  // where the scan goes on
-  bool lineOpen_ = false;
-  uint32_t lineFirstField_ = 0;
-  bool skipLf_ = false;  // a CR ended the last line: an LF right after it belongs to that line end
-  bool stopped_ = false;
-};
-
-RecordFile RecordFile::Cut(Text text, bool wideScan) {
-  LineCutter cutter(wideScan, 0);
-  cutter.text() = std::move(text);
-  cutter.Reserve(cutter.text().size());
-  cutter.Cut();
-  return cutter.Finish({});
+const std::shared_ptr<const RecordData>& NoData() {
+  static const auto empty = std::make_shared<const RecordData>();
+  return empty;
 }
 
-namespace {
+// Whether a file of `size` bytes can be read on a machine of `memory` bytes (0: unknown).
+bool Fits(uint64_t size, uint64_t memory) {
+  return size <= kMaxRecordFileBytes && (memory == 0 || LineCutter::BytesFor(size) <= memory);
+}
 
-enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+// Data holding a decoded text as its UTF-16 units, cut.
+std::shared_ptr<const RecordData> DataOfText(const Text& text, bool wideScan, uint64_t memoryLimit) {
+  auto data = std::make_shared<RecordData>();
+  const size_t size = text.size() * sizeof(char16_t);
+  data->encoding = CellEncoding::Utf16;
+  data->bytes.resize_for_overwrite(size + kBytesPadding);
+  if (size != 0) std::memcpy(data->bytes.data(), text.data(), size);
+  std::memset(data->bytes.data() + size, 0, kBytesPadding);
+  data->lines.reserve(static_cast<size_t>(LineCutter::LinesFor(size)));
+  LineCutter cutter(*data, 0, wideScan, memoryLimit);
+  cutter.Finish(size);
+  return data;
+}
+
+// Whether a code page's bytes can be cut as they are: the line ends, the separator and NUL are their
+// own bytes and no other byte decodes to them, and no byte decodes to half a surrogate pair.
+bool KeepsTheFormatsBytes(const std::array<char16_t, 256>& table) {
+  for (size_t b = 0; b < table.size(); ++b) {
+    const char16_t unit = table[b];
+    const bool special = unit == 0 || unit == 10 || unit == 13 || unit == u'|';
+    if ((special || b == 0 || b == 10 || b == 13 || b == '|') && unit != b) return false;
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  }
+  return true;
+}
+
+enum class Mark { None, Utf8, Utf16Le, Utf16Be };
 
 // Tells the encoding by the byte-order mark and skips the mark.
-Encoding TakeMark(std::string_view& bytes) {
+Mark TakeMark(std::string_view& bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.remove_prefix(3);
-    return Encoding::Utf8;
+    return Mark::Utf8;
   }
   if (bytes.starts_with("\xFF\xFE")) {
     bytes.remove_prefix(2);
-    return Encoding::Utf16Le;
+    return Mark::Utf16Le;
   }
   if (bytes.starts_with("\xFE\xFF")) {
     bytes.remove_prefix(2);
-    return Encoding::Utf16Be;
+    return Mark::Utf16Be;
   }
-  return Encoding::Ansi;
+  return Mark::None;
 }
 
-// The most code units a file of `size` bytes decodes to: a byte of a code page or of UTF-8 gives at
-// most one.
-uint64_t UnitBound(uint64_t size, Encoding encoding) {
-  return encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? size / 2 : size;
+// The bytes of a UTF-8 sequence that begins with `lead` (1 for anything that begins none).
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
 }
 
-// Whether a text of up to `units` code units can be read on a machine of `memory` bytes (0: unknown).
-bool Fits(uint64_t units, uint64_t memory) {
-  return units <= kMaxUnits && (memory == 0 || LineCutter::ReservedBytes(units) <= memory);
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that they do not finish.
+size_t IncompleteUtf8Tail(std::string_view bytes) {
+  const size_t lookback = std::min<size_t>(3, bytes.size());
+  for (size_t back = 1; back <= lookback; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for its lead
+    return Utf8Length(c) > back ? back : 0;
+  }
+  return 0;
 }
+
+// The file's bytes, read chunk after chunk into the data's buffer, which is taken at once for the size
+// the file gives.
+class ByteSource {
+ public:
+  ByteSource(FileReader& reader, LargeArray<char>& bytes, uint64_t size, size_t chunkBytes)
+      : reader_(reader), bytes_(bytes), expected_(static_cast<size_t>(size)), chunk_(std::max<size_t>(chunkBytes, 4)) {
+    bytes_.reserve(expected_ + kBytesPadding);
+  }
+  size_t filled() const { return filled_; }
+  // Reads up to one chunk more, but not beyond `limit` bytes in all. Fills the chunk as far as the file
+  // allows; false at the end of the file.
+  bool Next(size_t limit = std::numeric_limits<size_t>::max()) {
+    if (ended_) return false;
+    size_t target = std::min(limit, filled_ + chunk_);
+    if (filled_ < expected_) target = std::min(target, expected_);
+    if (target <= filled_) return false;
+    if (filled_ >= expected_) return NextBeyond(target - filled_);
+    const size_t before = filled_;
+    while (filled_ < target) {
+      const size_t n = reader_.Read(bytes_.data() + filled_, target - filled_);
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+      filled_ += n;
+    }
+    bytes_.resize_for_overwrite(filled_);
+    return filled_ > before;
+  }
+  // Zeros after the bytes read, for the vector loads.
+  void Pad() {
+    bytes_.resize_for_overwrite(filled_ + kBytesPadding);
+    std::memset(bytes_.data() + filled_, 0, kBytesPadding);
+  }
+
+ private:
+  // The file goes on beyond the size it gave: the buffer grows only for bytes that are there.
+  bool NextBeyond(size_t most) {
+    char probe[4096];
+    const size_t n = reader_.Read(probe, std::min(sizeof probe, most));
+    if (n == 0) {
+      ended_ = true;
+      return false;
+    }
+    if (bytes_.capacity() < filled_ + n + kBytesPadding) {
+      bytes_.reserve(std::max(filled_ + n + kBytesPadding, bytes_.capacity() * 2));
+    }
+    std::memcpy(bytes_.data() + filled_, probe, n);
+    filled_ += n;
+    bytes_.resize_for_overwrite(filled_);
+    return true;
+  }
+
+  FileReader& reader_;
+  LargeArray<char>& bytes_;
+  size_t expected_;
+  size_t chunk_;
+  size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+// What is done with every chunk as it arrives, before the cutting sees it: UTF-16 big-endian units are
+// turned around, and UTF-8 is checked (all of it, after a NUL too). Throws the decoding error.
+class ChunkCheck {
+ public:
+  ChunkCheck(Platform& platform, Mark mark, size_t begin) : platform_(platform), mark_(mark), done_(begin) {}
+
+  // Looks at the bytes up to `filled`; returns how far they may be cut.
+  size_t Take(char* bytes, size_t filled) {
+    if (mark_ == Mark::Utf16Be) {
+      const size_t end = done_ + ((filled - done_) & ~size_t{1});
+      for (size_t i = done_; i < end; i += 2) std::swap(bytes[i], bytes[i + 1]);
+      done_ = end;
+    } else if (mark_ == Mark::Utf8) {
+      const std::string_view fresh(bytes + done_, filled - done_);
+      const size_t whole = fresh.size() - IncompleteUtf8Tail(fresh);
+      scratch_.clear();
+      if (!platform_.DecodeUtf8(fresh.substr(0, whole), scratch_)) throw Exception(kNoMappingMessage);
+      done_ += whole;
+    } else {
+      done_ = filled;
+    }
+    return done_;
+  }
+  // After the last bytes: an unfinished UTF-8 sequence is an error.
+  void Finish(size_t filled) const {
+    if (mark_ == Mark::Utf8 && done_ != filled) throw Exception(kNoMappingMessage);
+  }
+
+ private:
+  Platform& platform_;
+  Mark mark_;
+  size_t done_;
+  Text scratch_;
+};
+
+// Runs a LineCutter on a thread of its own over the bytes as they arrive.
+class CutterThread {
+ public:
+  explicit CutterThread(LineCutter& cutter) : cutter_(cutter), thread_([this] { Run(); }) {}
+  CutterThread(const CutterThread&) = delete;
+  CutterThread& operator=(const CutterThread&) = delete;
+  ~CutterThread() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  // The bytes before `available` may be cut.
+  void Publish(size_t available) {
+    {
+      const std::lock_guard lock(mutex_);
+      available_ = available;
+    }
+    changed_.notify_one();
+  }
+  // Waits until everything published is cut; throws what the cutting threw.
+  void Join() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Run() {
+    size_t seen = 0;
+    for (;;) {
+      size_t available = 0;
+      bool done = false;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return abandoned_ || done_ || available_ != seen; });
+        if (abandoned_) return;
+        available = available_;
+        done = done_;
+      }
+      try {
+        cutter_.Cut(available);
+      } catch (...) {
+        error_ = std::current_exception();
+        return;
+      }
+      seen = available;
+      if (done) return;
+    }
+  }
+
+  LineCutter& cutter_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t available_ = 0;
+  bool done_ = false;
+  bool abandoned_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything above is in place
+};
+
+RecordFile ReadData(Platform& platform, const Text& path, const ReadOptions& options) {
+  const auto reader = platform.OpenForReading(path);
+  const uint64_t size = reader->Size();
+  const uint64_t memory = platform.PhysicalMemory();
+  if (!Fits(size, memory)) throw Exception(TooLargeMessage(path));
+
+  auto data = std::make_shared<RecordData>();
+  ByteSource source(*reader, data->bytes, size, options.chunkBytes);
+  // The first chunk holds any byte-order mark.
+  while (source.filled() < 4 && source.Next()) {
+  }
+  std::string_view start(data->bytes.data(), source.filled());
+  const Mark mark = TakeMark(start);
+  const size_t begin = source.filled() - start.size();
+  if (mark == Mark::None) {
+    if (const auto table = platform.AnsiByteTable(); table && KeepsTheFormatsBytes(*table)) {
+      data->encoding = CellEncoding::Ansi;
+      data->ansi = *table;
+    } else {
+      // A code page of several bytes a character (or one that moves the format's bytes): decoded
+      // whole, and kept as UTF-16.
+      while (source.Next()) {
+      }
+      Text text;
+      platform.DecodeAnsi(std::string_view(data->bytes.data(), source.filled()), text);
+      return {path, DataOfText(text, options.wideScan, memory)};
+    }
+  } else {
+    data->encoding = mark == Mark::Utf8 ? CellEncoding::Utf8 : CellEncoding::Utf16;
+  }
+
+  data->lines.reserve(static_cast<size_t>(LineCutter::LinesFor(size)));
+  LineCutter cutter(*data, begin, options.wideScan, memory);
+  ChunkCheck check(platform, mark, begin);
+  size_t cuttable = check.Take(data->bytes.data(), source.filled());
+  if (size >= options.threadFrom) {
+    // The bytes the file said it has are read while a second thread cuts what has arrived.
+    CutterThread thread(cutter);
+    thread.Publish(cuttable);
+    while (source.Next(static_cast<size_t>(size))) {
+      cuttable = check.Take(data->bytes.data(), source.filled());
+      thread.Publish(cuttable);
+    }
+    thread.Join();
+  }
+  cutter.Cut(cuttable);
+  // Whatever is left (or all of a small file), here.
+  while (source.Next()) {
+    cuttable = check.Take(data->bytes.data(), source.filled());
+    cutter.Cut(cuttable);
+  }
+  check.Finish(source.filled());
+  source.Pad();
+  // A last odd byte of UTF-16 holds no whole unit and is dropped.
+  const size_t end =
+      data->encoding == CellEncoding::Utf16 ? begin + ((source.filled() - begin) & ~size_t{1}) : source.filled();
+  cutter.Finish(end);
+  return {path, std::move(data)};
+}
+
+}  // namespace
+
+RecordFile::RecordFile() : data_(NoData()) {}
+
+RecordFile RecordFile::Cut(const Text& text, bool wideScan) { return {{}, DataOfText(text, wideScan, 0)}; }
+
+Text RecordFile::LineText(size_t line) const {
+  const Line& l = data_->lines[line];
+  return TextOf(*data_, {data_->bytes.data() + l.begin, l.end - l.begin});
+}
+
+Text RecordFile::Field(size_t line, uint32_t field) const {
+  return TextOf(*data_, FieldBytes(*data_, data_->lines[line], field));
+}
+
+RecordFile ReadRecordFile(Platform& platform, const Text& path, const ReadOptions& options) {
+  try {
+    return ReadData(platform, path, options);
+  } catch (const std::bad_alloc&) {
+    throw Exception(TooLargeMessage(path));
+  } catch (const std::length_error&) {
+    throw Exception(TooLargeMessage(path));
+  }
+}
+
+namespace {
 
 // A file read chunk after chunk into one buffer.
 class ChunkReader {
@@ -265,25 +373,6 @@ class ChunkReader {
   std::string buffer_;
 };
 
-// The bytes of a UTF-8 sequence that begins with `lead` (1 for anything that begins none).
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-// How many bytes at the end of `bytes` begin a UTF-8 sequence that they do not finish.
-size_t IncompleteUtf8Tail(std::string_view bytes) {
-  const size_t lookback = std::min<size_t>(3, bytes.size());
-  for (size_t back = 1; back <= lookback; ++back) {
-    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for its lead
-    return Utf8Length(c) > back ? back : 0;
-  }
-  return 0;
-}
-
 void DecodeUtf16(std::string_view bytes, bool bigEndian, Text& out) {
   const size_t units = bytes.size() / 2;
   const size_t base = out.size();
@@ -299,14 +388,14 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, Text& out) {
 // second.
 class TextDecoder {
  public:
-  TextDecoder(Platform& platform, Encoding encoding) : platform_(platform), encoding_(encoding) {}
+  TextDecoder(Platform& platform, Mark mark) : platform_(platform), mark_(mark) {}
 
   void Decode(std::string_view bytes, Text& out) {
-    switch (encoding_) {
-      case Encoding::Ansi:
+    switch (mark_) {
+      case Mark::None:
         platform_.DecodeAnsi(bytes, out);
         return;
-      case Encoding::Utf8: {
+      case Mark::Utf8: {
         if (!pending_.empty()) {
           const size_t length = Utf8Length(static_cast<unsigned char>(pending_[0]));
           const size_t take = std::min(length - pending_.size(), bytes.size());
@@ -321,9 +410,9 @@ class TextDecoder {
         pending_.assign(bytes.substr(bytes.size() - tail));
         return;
       }
-      case Encoding::Utf16Le:
-      case Encoding::Utf16Be: {
-        const bool bigEndian = encoding_ == Encoding::Utf16Be;
+      case Mark::Utf16Le:
+      case Mark::Utf16Be: {
+        const bool bigEndian = mark_ == Mark::Utf16Be;
         if (!pending_.empty() && !bytes.empty()) {
           const char unit[2] = {pending_[0], bytes[0]};
           DecodeUtf16(std::string_view(unit, 2), bigEndian, out);
@@ -340,7 +429,7 @@ class TextDecoder {
   // After the last bytes: an unfinished UTF-8 sequence is an error; a final odd byte of UTF-16 holds
   // no whole code unit and is dropped.
   void Finish() const {
-    if (encoding_ == Encoding::Utf8 && !pending_.empty()) throw Exception(kNoMappingMessage);
+    if (mark_ == Mark::Utf8 && !pending_.empty()) throw Exception(kNoMappingMessage);
   }
 
  private:
@@ -349,54 +438,23 @@ class TextDecoder {
   }
 
   Platform& platform_;
-  Encoding encoding_;
+  Mark mark_;
   std::string pending_;
 };
 
 }  // namespace
 
-RecordFile ReadRecordFile(Platform& platform, const Text& path, const ReadOptions& options) {
-  try {
-    ChunkReader source(platform, path, options.chunkBytes);
-    std::string_view bytes = source.Next();
-    const Encoding encoding = TakeMark(bytes);
-    const uint64_t bound = UnitBound(source.Size(), encoding);
-    const uint64_t memory = platform.PhysicalMemory();
-    if (!Fits(bound, memory)) throw Exception(TooLargeMessage(path));
-
-    LineCutter cutter(options.wideScan, memory);
-    cutter.Reserve(bound);
-    TextDecoder decoder(platform, encoding);
-    Text rest;  // what follows a NUL: only decoded to find an error in it
-    for (; !bytes.empty(); bytes = source.Next()) {
-      if (!cutter.Stopped()) {
-        decoder.Decode(bytes, cutter.text());
-        cutter.Cut();
-      } else if (encoding == Encoding::Utf8) {
-        decoder.Decode(bytes, rest);
-        rest.clear();
-      }
-    }
-    decoder.Finish();
-    return cutter.Finish(path);
-  } catch (const std::bad_alloc&) {
-    throw Exception(TooLargeMessage(path));
-  } catch (const std::length_error&) {
-    throw Exception(TooLargeMessage(path));
-  }
-}
-
 RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t chars, const ReadOptions& options) {
   try {
     ChunkReader source(platform, path, options.chunkBytes);
     std::string_view bytes = source.Next();
-    const Encoding encoding = TakeMark(bytes);
-    if (!Fits(UnitBound(source.Size(), encoding), platform.PhysicalMemory())) throw Exception(TooLargeMessage(path));
+    const Mark mark = TakeMark(bytes);
+    if (!Fits(source.Size(), platform.PhysicalMemory())) throw Exception(TooLargeMessage(path));
 
     // The first line's start lies in the first `chars` code units; one unit tells whether there is a
     // line at all.
     const size_t wanted = std::max<size_t>(chars, 1);
-    TextDecoder decoder(platform, encoding);
+    TextDecoder decoder(platform, mark);
     Text start;
     Text rest;
     bool whole = true;
@@ -406,7 +464,7 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
         if (start.size() < wanted) continue;
         start.resize(wanted);
         // Only text marked as UTF-8 can still fail to decode further on: that is read to its end.
-        if (encoding != Encoding::Utf8) {
+        if (mark != Mark::Utf8) {
           whole = false;
           break;
         }
@@ -417,9 +475,9 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
     }
     if (whole) decoder.Finish();
 
-    const RecordFile first = RecordFile::Cut(std::move(start));
+    const RecordFile first = RecordFile::Cut(start);
     if (first.LineCount() == 0) return {};
-    return {true, Text(first.LineText(0).substr(0, chars))};
+    return {true, first.LineText(0).substr(0, chars)};
   } catch (const std::bad_alloc&) {
     throw Exception(TooLargeMessage(path));
   }

@@ -17,21 +17,31 @@ int FieldWidth(uint64_t length, bool lastField) {
   return static_cast<int>(std::clamp<uint64_t>(width, 15, kMax));
 }
 
-RecordTable::RecordTable() : shown_{0, 1}, colWidths_{kDefaultColWidth} {}
+RecordTable::RecordTable() : data_(RecordFile().data()), colWidths_{kDefaultColWidth} { SetRowCount(2); }
 
 void RecordTable::SetRowCount(int count) {
   rowCount_ = std::max(count, 2);
   const size_t old = shown_.size();
   if (static_cast<size_t>(rowCount_) > old) {
-    shown_.resize(static_cast<size_t>(rowCount_));
+    shown_.resize_for_overwrite(static_cast<size_t>(rowCount_));
     for (size_t r = old; r < shown_.size(); ++r) shown_[r] = static_cast<uint32_t>(r);
   }
 }
 
-TextView RecordTable::EditedCell(uint32_t record, int col) const {
+std::optional<TextView> RecordTable::EditOf(uint32_t record, int col) const {
+  if (!HasEdits(record)) return std::nullopt;
   const auto it = edits_.find(EditKey(record, col));
-  if (it != edits_.end()) return TextView(editPool_).substr(it->second.offset, it->second.length);
-  return FieldOf(record, col);
+  if (it == edits_.end()) return std::nullopt;
+  return TextView(editPool_).substr(it->second.offset, it->second.length);
+}
+
+Text RecordTable::CellStart(int col, int row, size_t maxUnits) const {
+  if (col < 0 || row < 0) return {};
+  const uint32_t record = RecordFor(col, row);
+  if (const auto edit = EditOf(record, col)) return Text(edit->substr(0, maxUnits));
+  Text text;
+  AppendText(*data_, FieldOf(record, col), text, maxUnits);
+  return text;
 }
 
 void RecordTable::SetCell(int col, int row, TextView text) {
@@ -70,7 +80,7 @@ void RecordTable::ExchangeRows(int a, int b) {
   const auto needed = static_cast<size_t>(std::max(a, b)) + 1;
   if (needed > shown_.size()) {
     const size_t old = shown_.size();
-    shown_.resize(needed);
+    shown_.resize_for_overwrite(needed);
     for (size_t r = old; r < shown_.size(); ++r) shown_[r] = static_cast<uint32_t>(r);
   }
   std::swap(shown_[static_cast<size_t>(a)], shown_[static_cast<size_t>(b)]);
@@ -80,9 +90,9 @@ void RecordTable::SetRecordsInOrder(int firstRow, const std::vector<uint32_t>& r
   std::copy(records.begin(), records.end(), shown_.begin() + firstRow);
 }
 
-void RecordTable::Fill(RecordFile file) {
+void RecordTable::Fill(const RecordFile& file) {
   *this = RecordTable();
-  const Text path = file.path();
+  const Text& path = file.path();
   const size_t count = file.LineCount();
   // Rows and columns are counted in int.
   constexpr auto kMaxCount = static_cast<size_t>(std::numeric_limits<int>::max());
@@ -90,36 +100,23 @@ void RecordTable::Fill(RecordFile file) {
     throw Exception(TooLargeMessage(path));
   }
   try {
-    text_ = file.TakeText();
-    fieldStart_ = file.TakeFieldStarts();
-    lines_ = file.TakeLines();
+    data_ = file.data();
     if (count > 1) SetRowCount(static_cast<int>(count));
-    for (size_t i = 0; i < count; ++i) FillGridRow(lines_[i], static_cast<int>(i));
+    if (count == 0) return;
+    // Column rule: the header adds one column for each field after the first.
+    colCount_ += static_cast<int>(file.lines()[0].fieldCount - 1);
+    colWidths_.assign(static_cast<size_t>(colCount_), kDefaultColWidth);
+    // Width rule: records widen their columns (the header never does); the cutting measured them.
+    const auto& inner = data_->innerLongest;
+    const auto& last = data_->lastLongest;
+    for (size_t k = 0; k < colWidths_.size(); ++k) {
+      int& width = colWidths_[k];
+      if (k < inner.size() && inner[k] != 0) width = std::max(width, FieldWidth(inner[k] - 1, false));
+      if (k < last.size() && last[k] != 0) width = std::max(width, FieldWidth(last[k] - 1, true));
+    }
   } catch (const std::bad_alloc&) {
     *this = RecordTable();
     throw Exception(TooLargeMessage(path));
-  }
-}
-
-void RecordTable::FillGridRow(const RecordFile::Line& line, int row) {
-  if (row == 0) {
-    // Column rule: the header adds one column for each field after the first.
-    colCount_ += static_cast<int>(line.fieldCount - 1);
-    colWidths_.resize(static_cast<size_t>(colCount_), kDefaultColWidth);
-    return;
-  }
-  // Width rule: records widen their columns; the header never does. The line's last field counts
-  // apart, so that the loop over the others has no branch but the one that rarely widens.
-  const uint32_t* starts = fieldStart_.data() + line.firstField;
-  const uint32_t last = line.fieldCount - 1;
-  const uint32_t inner = std::min(last, static_cast<uint32_t>(colCount_));
-  for (uint32_t k = 0; k < inner; ++k) {
-    const int width = FieldWidth(starts[k + 1] - 1 - starts[k], false);
-    if (colWidths_[k] < width) colWidths_[k] = width;
-  }
-  if (last < static_cast<uint32_t>(colCount_)) {
-    const int width = FieldWidth(line.end - starts[last], true);
-    if (colWidths_[last] < width) colWidths_[last] = width;
   }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "platform/text.h"
 #include "table/display_text.h"
+#include "table/record_data.h"
 #include "table/record_file.h"
 
 namespace rpo {
@@ -14,9 +18,13 @@ namespace rpo {
 // line, at least 15; and at most kMaxColWidth, so that widths can be added up without overflow.
 int FieldWidth(uint64_t length, bool lastField);
 
+// What the search keeps between keystrokes (search.h).
+struct SearchMemo;
+
 // The table that holds a record file while it is shown: text cells by column and row, row 0 the
-// header. Built for files of millions of records: the decoded file text is kept whole and each cell
-// is a position in it; an edited cell points into a separate pool.
+// header. Built for files of millions of records: it keeps the file's own bytes as read (shared with
+// the RecordFile), and a cell is a field of one of its lines, decoded only when its text is asked
+// for. An edited cell lives in a separate pool.
 //
 // Rows are moved only as a whole of their `ColCount()` shown cells; cells at or beyond `ColCount()`
 // stay with the row position. The table keeps, for every row, which record's shown cells stand there.
@@ -34,14 +42,11 @@ class RecordTable {
   // Never below 2; growing keeps every stored cell.
   void SetRowCount(int count);
 
-  // Any column and row from 0 up; a cell never written reads as the empty text. Inline: the search
-  // and the sort call it for every row.
-  TextView Cell(int col, int row) const {
-    if (col < 0 || row < 0) return {};
-    const uint32_t record = RecordFor(col, row);
-    if (record < edited_.size() && edited_[record] != 0) return EditedCell(record, col);
-    return FieldOf(record, col);
-  }
+  // The text of any cell, any column and row from 0 up; a cell never written reads as the empty text.
+  Text Cell(int col, int row) const { return CellStart(col, row, static_cast<size_t>(-1)); }
+  // The first `maxUnits` code units of a cell's text (or one more, where they would end inside a
+  // surrogate pair of a UTF-8 file): what painting needs of a cell that may be very long.
+  Text CellStart(int col, int row, size_t maxUnits) const;
   void SetCell(int col, int row, TextView text);
 
   int ColWidth(int col) const {
@@ -56,31 +61,43 @@ class RecordTable {
   uint32_t RecordAt(int row) const { return shown_[static_cast<size_t>(row)]; }
   void SetRecordsInOrder(int firstRow, const std::vector<uint32_t>& records);
 
-  // The fill: the table becomes the file's. RowCount from the line count (when above 1), then
-  // FillGridRow for every line in order. Takes the file's text and lists over instead of copying them.
-  // Throws Exception, naming the file, when it has more lines or header fields than rows and columns
-  // can count, or when the memory runs out.
-  void Fill(RecordFile file);
+  // The fill: the table becomes the file's. RowCount from the line count (when above 1), the columns
+  // from the header, then the width rule over the records. Keeps the file's bytes and lines instead of
+  // copying them. Throws Exception, naming the file, when it has more lines or header fields than rows
+  // and columns can count, or when the memory runs out.
+  void Fill(const RecordFile& file);
 
- private:
-  // Places a line of the file in `row` with the column rule (the header adds a column per further
-  // field) and the width rule (records widen their columns).
-  void FillGridRow(const RecordFile::Line& line, int row);
-  TextView EditedCell(uint32_t record, int col) const;
-  // The record's own field `col`, as read from the file.
-  TextView FieldOf(uint32_t record, int col) const {
-    if (record >= lines_.size()) return {};
-    const RecordFile::Line& line = lines_[record];
-    if (static_cast<uint32_t>(col) >= line.fieldCount) return {};
-    const uint32_t* starts = fieldStart_.data() + line.firstField;
-    const uint32_t begin = starts[col];
-    const uint32_t end = static_cast<uint32_t>(col) + 1 < line.fieldCount ? starts[col + 1] - 1 : line.end;
-    return {text_.data() + begin, end - begin};
-  }
+  // --- For the sort, the search and the writer, which work on the bytes themselves ---------------
+  const RecordData& data() const { return *data_; }
+  // The record (a line of the file) that cell (col, row) belongs to: the record shown at the row for a
+  // shown column, the row's own line beyond them. A record at or beyond the file's lines is empty.
   uint32_t RecordFor(int col, int row) const {
     const auto r = static_cast<size_t>(row);
     return col < colCount_ && r < shown_.size() ? shown_[r] : static_cast<uint32_t>(row);
   }
+  // Whether some cell of the record was edited.
+  bool HasEdits(uint32_t record) const { return record < edited_.size() && edited_[record] != 0; }
+  bool AnyEdits() const { return !edits_.empty(); }
+  // The edited text of the record's cell in column `col`, when it has one.
+  std::optional<TextView> EditOf(uint32_t record, int col) const;
+  // Calls f(record, col, text) for every edited cell.
+  template <typename F>
+  void ForEachEdit(F f) const {
+    for (const auto& [key, span] : edits_) {
+      f(static_cast<uint32_t>(key >> 32), static_cast<int>(static_cast<uint32_t>(key)),
+        TextView(editPool_).substr(span.offset, span.length));
+    }
+  }
+  // The record's own field `col`, as read.
+  CellBytes FieldOf(uint32_t record, int col) const {
+    if (record >= data_->lines.size()) return {};
+    return FieldBytes(*data_, data_->lines[record], static_cast<uint32_t>(col));
+  }
+  // The search's memo, which lives as long as the table's bytes.
+  const std::shared_ptr<const SearchMemo>& searchMemo() const { return searchMemo_; }
+  void SetSearchMemo(std::shared_ptr<const SearchMemo> memo) const { searchMemo_ = std::move(memo); }
+
+ private:
   static uint64_t EditKey(uint32_t record, int col) { return (uint64_t{record} << 32) | static_cast<uint32_t>(col); }
 
   struct EditSpan {
@@ -88,16 +105,15 @@ class RecordTable {
     uint32_t length;
   };
 
-  Text text_;
-  std::vector<uint32_t> fieldStart_;
-  std::vector<RecordFile::Line> lines_;  // record i is line i of the file
-  std::vector<uint8_t> edited_;          // by record: some cell of it lives in edits_
-  std::vector<uint32_t> shown_;
+  std::shared_ptr<const RecordData> data_;  // record i is line i of the file
+  LargeArray<uint32_t> shown_;
+  std::vector<uint8_t> edited_;  // by record: some cell of it lives in edits_
   Text editPool_;
   std::unordered_map<uint64_t, EditSpan> edits_;
   int colCount_ = 1;
   int rowCount_ = 2;
   std::vector<int> colWidths_;
+  mutable std::shared_ptr<const SearchMemo> searchMemo_;
 };
 
 }  // namespace rpo

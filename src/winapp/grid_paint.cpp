@@ -105,7 +105,7 @@ void Grid::PaintHeader(HDC dc, const RECT& area) {
     const RECT clip{cell.left, cell.top, cell.right - 1, cell.bottom};
     if (left + Scale(2) > kFarLeft) {
       DrawText(dc, static_cast<int>(left) + Scale(2), Scale(2), clip, ETO_CLIPPED,
-               DisplayText(table_.Cell(col, 0), displayScratch_));
+               DisplayText(table_, col, 0, displayScratch_));
     }
   }
   if (columns_.Total() - scrollX_ < area.right) {
@@ -159,7 +159,7 @@ void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCel
   const int textDx = Scale(1);
   for (int row = first; row <= last; ++row, ++paintedRows) {
     const int y = static_cast<int>(rows_.RowTop(row));
-    const TextView column2 = table_.Cell(2, row);
+    const Text column2 = table_.CellStart(2, row, 1);
     for (int col = firstCol; col < columns_.Count(); ++col) {
       const int64_t left = columns_.Left(col) - scrollX_;
       if (left >= area.right) break;
@@ -173,7 +173,7 @@ void Grid::PaintRows(HDC dc, const RECT& area, int& paintedRows, int& paintedCel
       SetTextColor(dc, colour(colours.text));
       if (left + textDx > kFarLeft) {
         DrawText(dc, static_cast<int>(left) + textDx, y + textDx, cell, ETO_OPAQUE | ETO_CLIPPED,
-                 DisplayText(table_.Cell(col, row), displayScratch_));
+                 DisplayText(table_, col, row, displayScratch_));
       } else {
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &cell, nullptr, 0, nullptr);
       }

@@ -1,9 +1,10 @@
 // Any bytes read as a record file, in chunks of any size, must give the lines and fields that the
 // format's rules give when written out plainly below; filled into the table and written back, they
-// must give a file that reads and writes back to exactly the same bytes.
+// must give a file that reads and writes back to exactly the same bytes. The earlier implementation
+// (tests/table/reference) must write the same bytes, as read and after a sort.
 //
-// The first input byte chooses the reading: chunks of 4 to 67 bytes, the wide or the plain scan.
-// The rest is the file.
+// The first input byte chooses the reading: chunks of 4 to 67 bytes, the wide or the plain scan, the
+// cutting on a second thread or not. The rest is the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,12 @@
 #include "support/delegating_platform.h"
 #include "table/record_file.h"
 #include "table/record_table.h"
+#include "table/reference/record_file.h"
+#include "table/reference/record_table.h"
+#include "table/reference/sort.h"
+#include "table/reference/table_writer.h"
+#include "table/search.h"
+#include "table/sort.h"
 #include "table/table_texts.h"
 #include "table/table_writer.h"
 
@@ -145,6 +152,34 @@ void CheckAgainstModel(const rpo::RecordFile& file, const rpo::RecordTable& tabl
   for (size_t k = 0; k < columns; ++k) Check(table.ColWidth(static_cast<int>(k)) == widths[k]);
 }
 
+// The earlier implementation reads the same file into its table: both write the same bytes, as read
+// and sorted on a column; the search finds the row that the plain rule finds.
+void CheckAgainstEarlier(MemoryPlatform& platform, rpo::RecordTable& table, const std::string& written) {
+  rpo::reference::RecordTable earlier;
+  earlier.Fill(rpo::reference::ReadRecordFile(platform, u"in"));
+  rpo::reference::WriteTable(platform, earlier, u"earlier");
+  Check(platform.files[u"earlier"] == written);
+
+  // The search, plainly: the first record whose identifier, lowered, begins with the lowered text.
+  const Text search = table.Cell(2, table.RowCount() - 1).substr(0, 3);
+  Text wanted(search.size(), u'\0');
+  platform.Lower(search, wanted.data());
+  int found = 0;
+  for (int r = 1; r < table.RowCount() && found == 0 && !search.empty(); ++r) {
+    const Text cell = table.Cell(2, r);
+    Text lowered(cell.size(), u'\0');
+    platform.Lower(cell, lowered.data());
+    if (lowered.starts_with(wanted)) found = r;
+  }
+  Check(rpo::FindRecord(table, search, platform) == found);
+  const int col = table.ColCount() > 2 ? 2 : table.ColCount() - 1;
+  rpo::SortByColumn(table, col);
+  rpo::reference::SortByColumn(earlier, col);
+  rpo::WriteTable(platform, table, u"out");
+  rpo::reference::WriteTable(platform, earlier, u"earlier");
+  Check(platform.files[u"earlier"] == platform.files[u"out"]);
+}
+
 std::string ReadFillWrite(MemoryPlatform& platform, const std::string& bytes) {
   platform.files[u"in"] = bytes;
   rpo::RecordTable table;
@@ -162,7 +197,9 @@ bool StartsWithMark(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static MemoryPlatform platform;
-  const rpo::ReadOptions options{.chunkBytes = 4 + (data[0] & 63u), .wideScan = (data[0] & 64u) == 0};
+  const rpo::ReadOptions options{.chunkBytes = 4 + (data[0] & 63u),
+                                 .wideScan = (data[0] & 64u) == 0,
+                                 .threadFrom = (data[0] & 128u) != 0 ? 0 : rpo::ReadOptions{}.threadFrom};
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   platform.files[u"in"] = bytes;
   const Model model = ModelOf(platform, bytes);
@@ -194,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rpo::WriteTable(platform, table, u"out");
   const std::string first = platform.files[u"out"];
+  CheckAgainstEarlier(platform, table, first);
   // A written file whose first header cell begins like a byte-order mark is read back in that
   // encoding: the format itself cannot tell the two apart.
   if (StartsWithMark(first)) return 0;

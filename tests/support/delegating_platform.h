@@ -53,6 +53,7 @@ class DelegatingPlatform : public Platform {
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_->DecodeUtf8(bytes, out); }
   void Lower(TextView text, char16_t* out) override { real_->Lower(text, out); }
   Text ShownPath(const Text& path) override { return real_->ShownPath(path); }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override { return real_->AnsiByteTable(); }
   uint64_t PhysicalMemory() override { return real_->PhysicalMemory(); }
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <random>
@@ -138,6 +139,27 @@ TEST(Reader, Utf8SequencesSplitAcrossReadChunksDecodeWhole) {
   EXPECT_EQ(Text(file.LineText(1)), u"x");
 }
 
+TEST(Reader, AFileBeyondFourGigabytesIsRefusedBeforeItIsRead) {
+  // A sparse file: its size is what counts, the disk holds almost nothing of it.
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text path = dir.Write("huge.12F", "h|i\r\n");
+  std::filesystem::resize_file(dir.path() / "huge.12F", (uint64_t{1} << 32) + 5);
+  const Text message = u"Файл " + path + u" слишком велик: для него не хватит памяти.";
+  try {
+    ReadRecordFile(*platform, path);
+    ADD_FAILURE() << "read";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  try {
+    ProbeRecordFile(*platform, path, 2);
+    ADD_FAILURE() << "probed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
 TEST(Reader, AFileThatCannotBeOpenedIsAnErrorNamingIt) {
   const auto platform = CreateSystemPlatform();
   test::TempDir dir;
@@ -264,6 +286,10 @@ class SizedFilePlatform final : public test::DelegatingPlatform {
     if (decodingFails) throw std::bad_alloc();
     real().DecodeAnsi(in, out);
   }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override {
+    if (decodingFails) throw std::bad_alloc();
+    return real().AnsiByteTable();
+  }
 
  private:
   class Reader final : public FileReader {
@@ -306,6 +332,7 @@ std::string LinesOf200(size_t count) {
 }
 
 constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+constexpr uint64_t kThreeGiB = uint64_t{3} << 30;
 constexpr uint64_t kTerabyte = uint64_t{1} << 40;
 
 TEST_P(TooLargeTest, IsRefusedWithTheFilesNameBeforeTheMemoryRunsOut) {
@@ -343,9 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"Utf16BeyondThe32BitPositions", std::string("\xFF\xFEh\0", 4), 2 * kFourGiB + 2, kTerabyte, false,
                  true, true},
         SizeCase{"TheZipBombsWorkingCopy", "h|i\r\n", 4'800'000'000, kTerabyte, false, true, true},
-        SizeCase{"ThreeGigabytesOnAFourGigabyteMachine", "h|i\r\n", 3'000'000'000, kFourGiB, false, true, true},
-        // 10,000 code units alone take 20,000 bytes.
-        SizeCase{"MoreThanTheMachinesMemory", LinesOf200(50), 0, 20'000, false, true, true},
+        // The bytes are kept as read: three gigabytes and their lines do not fit in three gibibytes.
+        SizeCase{"ThreeGigabytesOnAThreeGigabyteMachine", "h|i\r\n", 3'000'000'000, kThreeGiB, false, true, true},
+        // 10,000 bytes and their lines take more than 10,000 bytes.
+        SizeCase{"MoreThanTheMachinesMemory", LinesOf200(50), 0, 10'000, false, true, true},
         SizeCase{"WithinTheMachinesMemory", LinesOf200(50), 0, 60'000, false, false, false},
         SizeCase{"MemoryNotKnown", LinesOf200(50), 0, 0, false, false, false},
         // 10,000 lines need far more than their text: their lists outgrow the 60,000 bytes.

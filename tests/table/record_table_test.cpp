@@ -52,6 +52,35 @@ TEST(Fill, WidthRuleExamples) {
   EXPECT_EQ(Widths(Filled({u"a|b", u"x|12", u"x|123", u"x|1"})), (std::vector<int>{15, 18}));
 }
 
+// The width rule counts UTF-16 code units, whatever the file's bytes: a Cyrillic letter is two bytes
+// of UTF-8, a character beyond U+FFFF four bytes of UTF-8 and two units.
+struct EncodedWidthCase {
+  test::Encoding encoding;
+  std::vector<Text> lines;
+  std::vector<int> widths;
+};
+
+void PrintTo(const EncodedWidthCase& c, std::ostream* os) { *os << test::NameOf(c.encoding); }
+
+class WidthRuleTest : public testing::TestWithParam<EncodedWidthCase> {};
+
+TEST_P(WidthRuleTest, CountsCodeUnitsOfTheText) {
+  const EncodedWidthCase& c = GetParam();
+  EXPECT_EQ(Widths(test::TableOf(c.lines, c.encoding)), c.widths);
+}
+
+const std::vector<Text> kCodePageLines{u"a|b|c|d", u"ЖЖ|ёёё|€€€€€|ЖЖЖ", u"Ж|ё||"};
+const std::vector<Text> kUnicodeLines{u"a|b|c|d", u"ЖЖ|😀😀|€€€€€|😀😀", u"Ж|￿||"};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, WidthRuleTest,
+                         testing::Values(EncodedWidthCase{test::Encoding::CodePage, kCodePageLines, {16, 24, 40, 18}},
+                                         EncodedWidthCase{test::Encoding::Utf8, kUnicodeLines, {16, 32, 40, 24}},
+                                         EncodedWidthCase{test::Encoding::Utf16Le, kUnicodeLines, {16, 32, 40, 24}},
+                                         EncodedWidthCase{test::Encoding::Utf16Be, kUnicodeLines, {16, 32, 40, 24}}),
+                         [](const testing::TestParamInfo<EncodedWidthCase>& c) {
+                           return std::string(test::NameOf(c.param.encoding));
+                         });
+
 TEST(Fill, ShortRecordUsesTheLastFieldRuleInAMiddleColumn) {
   const RecordTable t = Filled({u"a|b|c|d", u"1|22"});
   EXPECT_EQ(Widths(t), (std::vector<int>{15, 15, 10, 10}));

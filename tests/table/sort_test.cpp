@@ -40,10 +40,14 @@ void TextbookSelectionSort(RecordTable& table, int col) {
 
 TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
   // Few distinct keys, so that equal keys abound, short ones and ones that agree in their first
-  // seven or more units; records shorter and longer than the header.
+  // seven or more units; records shorter and longer than the header. The table holds the text, or the
+  // bytes of a file in the code page, UTF-8 or UTF-16.
   const Text alphabet = u"AaB Ё";
+  const test::Encoding encodings[] = {test::Encoding::Text, test::Encoding::CodePage, test::Encoding::Utf8,
+                                      test::Encoding::Utf16Be};
   std::mt19937 rng(20261217);
   for (int round = 0; round < 3000; ++round) {
+    const test::Encoding encoding = encodings[static_cast<size_t>(round) % std::size(encodings)];
     const int cols = 1 + static_cast<int>(rng() % 4);
     const int records = 1 + static_cast<int>(rng() % 40);
     auto randomText = [&](int maxLength) {
@@ -61,7 +65,7 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
       for (int f = 1; f < fields; ++f) line += u"|" + randomText(3);
       lines.push_back(line);
     }
-    RecordTable table = test::TableOf(lines);
+    RecordTable table = test::TableOf(lines, encoding);
     // Some edited cells, shown and beyond the shown columns.
     for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
       table.SetCell(static_cast<int>(rng() % static_cast<unsigned>(cols + 2)),
@@ -75,10 +79,56 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
 
     ASSERT_EQ(table.RowCount(), expected.RowCount()) << "round " << round;
     for (int c = 0; c < cols + 2; ++c) {
-      ASSERT_EQ(Column(table, c), Column(expected, c))
-          << "round " << round << ", column " << c << " of " << cols << ", sorted on " << col;
+      ASSERT_EQ(Column(table, c), Column(expected, c)) << "round " << round << " (" << test::NameOf(encoding)
+                                                       << "), column " << c << " of " << cols << ", sorted on " << col;
     }
   }
+}
+
+TEST(SortByColumn, KeysOfFilesAreInTheOrderOfTheirUtf16Units) {
+  // In Windows-1251 "Ё" (A8) and "ё" (B8) lie between Latin and "А" (C0), and "€" (88) before them all;
+  // in UTF-8 a character beyond U+FFFF (four bytes, a surrogate pair in UTF-16) comes before U+E000..
+  // U+FFFF (three bytes) and after U+D7FF.
+  struct Case {
+    const char* name;
+    std::vector<Text> keys;
+    std::vector<Text> sorted;
+    std::vector<test::Encoding> encodings;
+  };
+  const Case cases[] = {
+      {"code page letters",
+       {u"я", u"ё", u"€", u"а", u"А", u"Ё", u"Я", u"z"},
+       {u"z", u"Ё", u"А", u"Я", u"а", u"я", u"ё", u"€"},
+       {test::Encoding::CodePage, test::Encoding::Utf8, test::Encoding::Utf16Le}},
+      {"surrogate pairs between U+D7FF and U+E000",
+       {u"Ａ", u"😀", u"", u"퟿", u"ࠀ", u"􏿿"},
+       {u"ࠀ", u"퟿", u"😀", u"􏿿", u"", u"Ａ"},
+       {test::Encoding::Utf8, test::Encoding::Utf16Le, test::Encoding::Utf16Be}},
+      {"long keys that agree in their first sixteen bytes",
+       {u"0123456789abcdefZ", u"0123456789abcdef", u"0123456789abcdefA", u"0123456789abcdeЖ"},
+       {u"0123456789abcdef", u"0123456789abcdefA", u"0123456789abcdefZ", u"0123456789abcdeЖ"},
+       {test::Encoding::CodePage, test::Encoding::Utf8, test::Encoding::Utf16Le}},
+  };
+  for (const Case& c : cases) {
+    for (const test::Encoding encoding : c.encodings) {
+      std::vector<Text> lines{u"ключ"};
+      lines.insert(lines.end(), c.keys.begin(), c.keys.end());
+      RecordTable table = test::TableOf(lines, encoding);
+      SortByColumn(table, 0);
+      std::vector<Text> expected{u"ключ"};
+      expected.insert(expected.end(), c.sorted.begin(), c.sorted.end());
+      EXPECT_EQ(Column(table, 0), expected) << c.name << ", " << test::NameOf(encoding);
+    }
+  }
+}
+
+TEST(SortByColumn, EditedKeysTheCodePageLacksSortAmongTheFilesKeys) {
+  RecordTable table = test::TableOf({u"id|key", u"1|Б", u"2|A", u"3|Я"}, test::Encoding::CodePage);
+  table.SetCell(1, 1, u"中");  // beyond the code page: the keys are compared as text
+  table.SetCell(1, 3, u"Ж");
+  SortByColumn(table, 1);
+  EXPECT_EQ(Column(table, 1), (std::vector<Text>{u"key", u"A", u"Ж", u"中"}));
+  EXPECT_EQ(Column(table, 0), (std::vector<Text>{u"id", u"2", u"3", u"1"}));
 }
 
 TEST(SortByColumn, OneRecordStaysAndTheHeaderNeverMoves) {

@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -449,6 +448,7 @@ class PosixPlatform final : public Platform {
 
   void DecodeAnsi(std::string_view bytes, Text& out) override { Ansi().Decode(bytes, out); }
   void EncodeAnsi(TextView text, std::string& out) override { Ansi().Encode(text, out); }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override { return Ansi().DecodeTable(); }
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return DecodeUtf8Strict(bytes, out); }
   void Lower(TextView text, char16_t* out) override {
     for (const char16_t unit : text) *out++ = LowerUnit(unit);
@@ -520,17 +520,5 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<PosixPlatform>(); }
-
-void AdviseLargeBuffer(const void* data, size_t bytes) {
-  // Transparent huge pages cover whole 2 MiB pages inside the buffer.
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const auto address = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (address + bytes) & ~(kHuge - 1);
-  if (end <= begin) return;
-  // The advice writes nothing: the buffer stays as the caller has it.
-  char* first = const_cast<char*>(static_cast<const char*>(data)) + (begin - address);
-  ::madvise(first, end - begin, MADV_HUGEPAGE);
-}
 
 }  // namespace rpo

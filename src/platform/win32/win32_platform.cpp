@@ -570,6 +570,19 @@ class Win32Platform final : public Platform {
 
   // Names are UTF-16 here: a path is shown as it is.
   Text ShownPath(const Text& path) override { return path; }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override {
+    // Only a code page of one byte a character decodes byte by byte.
+    CPINFO info{};
+    if (!::GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return std::nullopt;
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      wchar_t unit = 0;
+      if (::MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) != 1) return std::nullopt;
+      table[static_cast<size_t>(b)] = static_cast<char16_t>(unit);
+    }
+    return table;
+  }
 
   void Lower(TextView text, char16_t* out) override {
     std::copy(text.begin(), text.end(), out);
@@ -647,8 +660,5 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateSystemPlatform() { return std::make_unique<Win32Platform>(); }
-
-// Large pages need a privilege that ordinary users lack: nothing to do.
-void AdviseLargeBuffer(const void*, size_t) {}
 
 }  // namespace rpo
