@@ -24,19 +24,25 @@ class RecordSource {
   size_t LineCount() const { return file_.LineCount(); }
   uint32_t FieldCount(size_t line) const { return file_.lines()[line].fieldCount; }
   // The text of a field of a line; good until the next call.
-  TextView Field(size_t line, uint32_t field) const { return file_.Field(line, field); }
+  TextView Field(size_t line, uint32_t field) const {
+    field_.clear();
+    AppendText(*file_.data(), FieldBytes(*file_.data(), file_.lines()[line], field), field_);
+    return field_;
+  }
   // The text of the first `fields` fields of a line (at least one) with the separators between them;
   // good until the next call.
   TextView FieldsText(size_t line, uint32_t fields) const {
-    const TextView first = file_.Field(line, 0);
-    const TextView last = file_.Field(line, fields - 1);
-    return {first.data(), static_cast<size_t>(last.data() + last.size() - first.data())};
+    fields_.clear();
+    AppendText(*file_.data(), LeadingFields(*file_.data(), file_.lines()[line], fields), fields_);
+    return fields_;
   }
 
  private:
   explicit RecordSource(RecordFile file) : file_(std::move(file)) {}
 
   RecordFile file_;
+  mutable Text field_;   // the last Field's text
+  mutable Text fields_;  // the last FieldsText's text
 };
 
 }  // namespace rpo

@@ -44,9 +44,13 @@ class WatchedPlatform : public Platform {
   std::unique_ptr<FileReader> OpenForReading(const Text& path) override;
   std::unique_ptr<FileWriter> CreateForWriting(const Text& path) override { return real_.CreateForWriting(path); }
   bool CopyFile(const Text& from, const Text& to) override { return real_.CopyFile(from, to); }
-  bool ReplaceFile(const Text& replacement, const Text& target) override {
+  std::optional<FileIdentity> TakeCopy(const Text& from, const Text& to) override { return real_.TakeCopy(from, to); }
+  std::optional<FileIdentity> ReplaceFile(const Text& replacement, const Text& target) override {
     return real_.ReplaceFile(replacement, target);
   }
+  FileIdentity IdentityOf(const Text& path) override { return real_.IdentityOf(path); }
+  Text FinalPath(const Text& path) override { return real_.FinalPath(path); }
+  void MakePrivate(const Text& path, bool isDirectory) override { real_.MakePrivate(path, isDirectory); }
   bool FileExists(const Text& path) override { return real_.FileExists(path); }
   bool DirectoryExists(const Text& path) override { return real_.DirectoryExists(path); }
   bool CreateDirectory(const Text& path) override { return real_.CreateDirectory(path); }
@@ -69,10 +73,15 @@ class WatchedPlatform : public Platform {
   std::unique_ptr<ChildProcess> StartPacking(const Text& archiver, const Text& archive, const Text& file) override {
     return real_.StartPacking(archiver, archive, file);
   }
+  std::unique_ptr<ChildProcess> StartTesting(const Text& archiver, const Text& archive) override {
+    return real_.StartTesting(archiver, archive);
+  }
   void DecodeAnsi(std::string_view bytes, Text& out) override { real_.DecodeAnsi(bytes, out); }
   void EncodeAnsi(TextView text, std::string& out) override { real_.EncodeAnsi(text, out); }
   bool DecodeUtf8(std::string_view bytes, Text& out) override { return real_.DecodeUtf8(bytes, out); }
   void Lower(TextView text, char16_t* out) override { real_.Lower(text, out); }
+  Text ShownPath(const Text& path) override { return real_.ShownPath(path); }
+  std::optional<std::array<char16_t, 256>> AnsiByteTable() override { return real_.AnsiByteTable(); }
   uint64_t PhysicalMemory() override { return real_.PhysicalMemory(); }
 
  private:
