@@ -6,6 +6,6 @@ RecordSource RecordSource::Read(Platform& platform, const Text& path) {
   return RecordSource(ReadRecordFile(platform, path));
 }
 
-RecordSource RecordSource::FromText(Text text) { return RecordSource(RecordFile::Cut(std::move(text))); }
+RecordSource RecordSource::FromText(const Text& text) { return RecordSource(RecordFile::Cut(text)); }
 
 }  // namespace rpo

@@ -19,7 +19,7 @@ class RecordSource {
   // cannot be opened, read or held.
   static RecordSource Read(Platform& platform, const Text& path);
   // A text that is already decoded.
-  static RecordSource FromText(Text text);
+  static RecordSource FromText(const Text& text);
 
   size_t LineCount() const { return file_.LineCount(); }
   uint32_t FieldCount(size_t line) const { return file_.lines()[line].fieldCount; }

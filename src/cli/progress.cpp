@@ -86,14 +86,14 @@ class WatchedReader : public FileReader {
 
 WatchedPlatform::WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted,
                                  uint64_t largeFile, std::chrono::milliseconds moment)
-    : real_(real), line_(line), interrupted_(std::move(interrupted)), largeFile_(largeFile), moment_(moment) {}
+    : ForwardingPlatform(real), line_(line), interrupted_(std::move(interrupted)), largeFile_(largeFile), moment_(moment) {}
 
 void WatchedPlatform::Checkpoint() const {
   if (interrupted_ && interrupted_()) throw Interrupted();
 }
 
 std::unique_ptr<FileReader> WatchedPlatform::OpenForReading(const Text& path) {
-  return std::make_unique<WatchedReader>(real_.OpenForReading(path), *this);
+  return std::make_unique<WatchedReader>(real().OpenForReading(path), *this);
 }
 
 }  // namespace rpo
