@@ -1,44 +1,42 @@
 #!/usr/bin/env bash
 # Two windows of the real program on one file, both saving, on a desktop with a window manager
-# (openbox), in a real X server (run it under xvfb-run):  two_windows.sh <rpoview binary> [<screenshots>]
+# (openbox), in a real X server (run it under tests/e2e/on_xvfb.sh):  two_windows.sh <rpoview binary> [<screenshots>]
 # Neither window's save replaces what the other saved without the question "Файл <path> был изменен
 # другой программой после открытия.\nЗаменить его?": No leaves the file as the other window saved it,
 # Yes saves over it, and a window's own next save asks nothing. Once for a plain file, once for an
 # archive. The questions are kept as screenshots (default: a new temporary folder, named at the end);
-# every wait is bounded and a failure names its step.
+# every wait is bounded, the whole run by RPOVIEW_E2E_LIMIT seconds (default 240); a failure names
+# its step.
 set -euo pipefail
 program=$(realpath "$1")
 shots=${2:-$(mktemp -d /tmp/rpoview-two-windows.XXXXXX)}
 mkdir -p "$shots"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bounded.sh"
+time_limit "${RPOVIEW_E2E_LIMIT:-240}"
+failure_shot="$shots/failure.png"
 
 work=$(mktemp -d)
 pids=()
-step="starting"
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  trap - ERR
+  set +e
+  bounded_stop
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-shot() { timeout 20 import -window root "$shots/$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $step: $*" >&2
-  shot failure
-  echo "screenshot: $shots/failure.png" >&2
-  exit 1
-}
+shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 
 mkdir -p "$work/files" "$work/temp" "$work/data"
 export TMPDIR="$work/temp" XDG_DATA_HOME="$work/data"
 
-step="openbox starts"
+step "openbox starts"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do
-  timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "no window manager"
+openbox_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_for 60 "no window manager" openbox_ready
 
 # start NAME FILE: starts the program on FILE (from the files' folder) and waits for its own visible
 # window: sets pid_NAME and win_NAME. An X server on a loaded machine now and then refuses a connection:
@@ -49,7 +47,8 @@ start() {
     (cd "$work/files" && exec "$program" "$2") 2>"$work/stderr" &
     p=$!
     w=""
-    for _ in $(seq 1 300); do
+    local end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
       w=$(xdotool search --all --onlyvisible --pid "$p" --name '^Просмотровщик файлов РПО' 2>/dev/null | head -n 1 || true)
       [ -n "$w" ] && break
       kill -0 "$p" 2>/dev/null || break
@@ -61,7 +60,7 @@ start() {
       printf -v "win_$1" '%s' "$w"
       return 0
     fi
-    kill -0 "$p" 2>/dev/null && { kill "$p"; fail "no window within 30 s"; }
+    kill -0 "$p" 2>/dev/null && { kill "$p"; fail "no window within 60 s"; }
     status=0
     wait "$p" || status=$?
     [ "$status" -eq 1 ] && [ "$(cat "$work/stderr")" = "rpoview: no display" ] || fail "the program ended with $status: $(cat "$work/stderr")"
@@ -82,7 +81,7 @@ top_y=10
 # are placed alike, one over the other).
 click() {
   local w="win_$1" cx cy
-  timeout 10 xdotool windowactivate --sync "${!w}" 2>/dev/null || fail "window $1 cannot be raised"
+  xdotool windowactivate --sync "${!w}" 2>/dev/null || fail "window $1 cannot be raised"
   sleep 0.2
   eval "$(xwininfo -id "${!w}" | awk '/Absolute upper-left X/ { print "cx=" $NF } /Absolute upper-left Y/ { print "cy=" $NF }')"
   xdotool mousemove $((cx + $2)) $((cy + $3)) click 1
@@ -95,14 +94,8 @@ edit() {
   xdotool key Return
   sleep 0.3
 }
-# wait_until COMMAND...: up to 30 s for COMMAND to succeed.
-wait_until() {
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# wait_until COMMAND...: up to 60 s for COMMAND to succeed.
+wait_until() { poll 60 "$@"; }
 question() { xdotool search --onlyvisible --name '^Внемание!$' 2>/dev/null | head -n 1 || true; }
 asked() { [ -n "$(question)" ]; }
 not_asked() { [ -z "$(question)" ]; }
@@ -122,7 +115,8 @@ answer() {
 }
 # no_question_for SECONDS: no question comes.
 no_question_for() {
-  for _ in $(seq 1 $(($1 * 10))); do
+  local end=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$end" ]; do
     not_asked || fail "a question came"
     sleep 0.1
   done
@@ -132,7 +126,7 @@ no_question_for() {
 # into a plain file leaves); it is answered No (Tab from Да to Нет, then space).
 stop() {
   local p="pid_$1" w="win_$1" status=0 box bx by
-  python3 "$(dirname "$0")/close_window.py" "${!w}"
+  timeout -k 5 30 python3 "$here/close_window.py" "${!w}"
   if [ "$2" = asks ]; then
     wait_until asked || fail "the close of window $1 asked nothing"
     box=$(question)
@@ -144,11 +138,8 @@ stop() {
     sleep 0.3
     xdotool key space
   fi
-  for _ in $(seq 1 200); do
-    kill -0 "${!p}" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "${!p}" 2>/dev/null && fail "window $1 did not close"
+  ended() { ! kill -0 "${!p}" 2>/dev/null; }
+  wait_for 60 "window $1 did not close" ended
   wait "${!p}" || status=$?
   [ "$status" -eq 0 ] || fail "window $1 ended with $status"
 }
@@ -164,42 +155,42 @@ run() {
   local kind=$1 file=$2 holds=$3 asks_at_close=$4
   is() { records "$1" "$2" > "$work/expected"; $holds > "$work/now" 2>/dev/null && cmp -s "$work/now" "$work/expected"; }
 
-  step="$kind: two windows open the file"
+  step "$kind: two windows open the file"
   start A "$file"
   start B "$file"
   sleep 1
 
-  step="$kind: window A saves first"
+  step "$kind: window A saves first"
   edit A $row1_y A7
   click A $save_x $top_y
   wait_until is A7 2 || fail "the file does not hold A's edit"
   no_question_for 1
 
-  step="$kind: window B saves over it, asked, and says No"
+  step "$kind: window B saves over it, asked, and says No"
   edit B $row1_y B8
   click B $save_x $top_y
   answer "$kind-1-B-asked" no
   sleep 1
   is A7 2 || fail "No changed the file"
 
-  step="$kind: window B saves again and says Yes"
+  step "$kind: window B saves again and says Yes"
   click B $save_x $top_y
   answer "$kind-2-B-asked-again" yes
   wait_until is B8 2 || fail "Yes did not save B's table"
 
-  step="$kind: window B's next save asks nothing"
+  step "$kind: window B's next save asks nothing"
   edit B $row2_y B9
   click B $save_x $top_y
   wait_until is B8 B9 || fail "B's second save did not reach the file"
   no_question_for 1
 
-  step="$kind: window A saves over B's saves after Yes"
+  step "$kind: window A saves over B's saves after Yes"
   edit A $row2_y A6
   click A $save_x $top_y
   answer "$kind-3-A-asked" yes
   wait_until is A7 A6 || fail "Yes did not save A's table"
 
-  step="$kind: both windows close"
+  step "$kind: both windows close"
   stop A "$asks_at_close"
   stop B "$asks_at_close"
   left=("$TMPDIR"/Tmp*)
@@ -213,14 +204,14 @@ records 1 2 > "$work/files/ОБЩИЙ.12F"
 file_holds() { cat "$work/files/ОБЩИЙ.12F"; }
 run "plain file" "ОБЩИЙ.12F" file_holds asks
 
-step="making the archive"
+step "making the archive"
 mkdir -p "$work/packing"
 records 1 2 > "$work/packing/АРХИВ.13F"
 printf 'kept\r\n' > "$work/packing/readme.txt"
 (cd "$work/packing" && timeout 60 7zz a -tzip -bso0 -bsp0 "$work/files/АРХИВ.13F" АРХИВ.13F readme.txt) || fail "7zz"
 entry_holds() { timeout 60 7zz e -so "$work/files/АРХИВ.13F" АРХИВ.13F; }
 run "archive" "АРХИВ.13F" entry_holds silent
-step="the archive's other entry"
+step "the archive's other entry"
 [ "$(timeout 60 7zz e -so "$work/files/АРХИВ.13F" readme.txt)" = "$(printf 'kept\r')" ] || fail "readme.txt changed"
 
 echo "two_windows: all checks passed (screenshots in $shots)"
