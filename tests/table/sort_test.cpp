@@ -62,7 +62,10 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
     for (int r = 1; r <= records; ++r) {
       const int fields = 1 + static_cast<int>(rng() % static_cast<unsigned>(cols + 2));
       Text line = randomText(3);
-      for (int f = 1; f < fields; ++f) line += u"|" + randomText(3);
+      for (int f = 1; f < fields; ++f) {
+        line += u'|';
+        line += randomText(3);
+      }
       lines.push_back(line);
     }
     RecordTable table = test::TableOf(lines, encoding);

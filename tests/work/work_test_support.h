@@ -37,7 +37,10 @@ inline void Zip(const std::filesystem::path& folder, const std::filesystem::path
   auto quoted = [](const std::string& s) { return "'" + s + "'"; };
   std::string command = "cd " + quoted(folder.string()) + " && " + quoted(SystemArchiver().string()) +
                         " a -tzip -y -bso0 -bsp0 " + quoted(archive.string());
-  for (const auto& f : files) command += " " + quoted(f);
+  for (const auto& f : files) {
+    command += ' ';
+    command += quoted(f);
+  }
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
