@@ -322,9 +322,18 @@ TEST_F(Win32Files, ReplaceRemovesTemporaryFilesOfEndedSaves) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION running{};
   std::wstring command = L"\"" + test::Native(FromUtf8(STANDIN_7ZG)).wstring() + L"\"";
-  const test::ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"600000");
+  // A minute is far more than the replace takes; a process that is terminated while Wine still starts it
+  // may live on, and it then holds the test runner's output only that long.
+  const test::ScopedVariable sleep(u"STANDIN_SLEEP_MS", u"60000");
+  const Text started = Under(dir, u"started.log");
+  const test::ScopedVariable log(u"STANDIN_LOG", started);
   ASSERT_TRUE(
       ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &running));
+  // It is terminated only once it runs its own code (it has written its log).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!platform->FileExists(started) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const Text ofRunning = u".rpoview-save-" + Decimal(running.dwProcessId) + u"-0";
   const Text ofOwn = u".rpoview-save-" + Decimal(::GetCurrentProcessId()) + u"-7";
   WriteBytes(folder + u"\\" + ofRunning, "in use");
