@@ -84,10 +84,11 @@ start_once() {
     run=("$wine" "$program")
     arg="Z:${target//\//\\}"
   fi
-  local rss
+  local rss errors
   rss=$(mktemp)
+  errors=$(mktemp)
   started=$(now_ms)
-  /usr/bin/time -f %M -o "$rss" "${run[@]}" "$arg" >/dev/null 2>&1 &
+  /usr/bin/time -f %M -o "$rss" "${run[@]}" "$arg" >/dev/null 2>"$errors" &
   pid=$!
   local end=$((SECONDS + 120))
   while [ "$SECONDS" -lt "$end" ]; do
@@ -109,7 +110,10 @@ start_once() {
   wait "$pid" 2>/dev/null || true
   pid=""
   if [ -s "$rss" ]; then peak=$(($(tail -n 1 "$rss") / 1024)); fi
-  rm -f "$rss"
+  if [ -z "$win" ] && [ -s "$errors" ]; then
+    echo "  the program's last words: $(grep -v -e '^Command ' -e '^[0-9]*$' "$errors" | tail -n 3 | tr '\n' ' ')"
+  fi
+  rm -f "$rss" "$errors"
 }
 
 median() { printf '%s\n' "$@" | sort -n | LC_ALL=C awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
