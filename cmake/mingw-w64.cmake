@@ -20,5 +20,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(RPOVIEW_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(RPOVIEW_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${RPOVIEW_WINE}")
+  # Through a script that hands ctest the output when the program ends (see there why).
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash "${CMAKE_CURRENT_LIST_DIR}/run_under_wine.sh" "${RPOVIEW_WINE}")
 endif()

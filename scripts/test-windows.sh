@@ -123,7 +123,9 @@ bash "$root/tests/e2e/wine_temp.sh" restore || fail "the prefix's Temp value can
 
 step "the tests under Wine"
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 300 "$@" || status=$?
+# A test program that ran past its limit runs once more (ctest reports both runs): Wine now and then
+# fails to end a process on a loaded machine.
+ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat after-timeout:2 "$@" || status=$?
 
 # With RPOVIEW_START_BENCH=1: how long each program takes to show a generated file of a million
 # records (bench/window_start.sh), the Linux program against the Windows one under Wine, built alike:
