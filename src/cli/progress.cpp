@@ -86,7 +86,11 @@ class WatchedReader : public FileReader {
 
 WatchedPlatform::WatchedPlatform(Platform& real, ProgressLine& line, std::function<bool()> interrupted,
                                  uint64_t largeFile, std::chrono::milliseconds moment)
-    : ForwardingPlatform(real), line_(line), interrupted_(std::move(interrupted)), largeFile_(largeFile), moment_(moment) {}
+    : ForwardingPlatform(real),
+      line_(line),
+      interrupted_(std::move(interrupted)),
+      largeFile_(largeFile),
+      moment_(moment) {}
 
 void WatchedPlatform::Checkpoint() const {
   if (interrupted_ && interrupted_()) throw Interrupted();
