@@ -219,12 +219,26 @@ shot="$top/build/package/screenshot.png"
 
 # open_record <file>: opens the file as a file manager does, checks the window and leaves it open;
 # sets win and pid.
+# An X server now and then refuses a connection (the program then ends at once with "rpoview: no
+# display"): the file is opened again, up to three times, as the end-to-end scripts start it again.
+refused() { grep -q '^rpoview: no display' "$work/open-stderr"; }
+shown_or_refused() { window_shown || refused; }
 open_record() {
-  local file=$1
+  local file=$1 try id=""
   win=""
   pid=""
-  desktop gio open "$file" || { bad "gio open $file failed"; return 1; }
-  win=$(window_id) || { bad "no window appeared for $file"; return 1; }
+  for try in 1 2 3; do
+    : > "$work/open-stderr"
+    desktop gio open "$file" 2>"$work/open-stderr" || { bad "gio open $file failed"; return 1; }
+    poll 60 shown_or_refused || true
+    if window_shown; then
+      win=$id
+      break
+    fi
+    refused || break
+    echo "note: the X server refused the program's connection (try $try); opening $file again"
+  done
+  [ -n "$win" ] || { cat "$work/open-stderr" >&2; bad "no window appeared for $file"; return 1; }
   pid=$(xdotool getwindowpid "$win")
   programs+=("$pid")
   check "the window shows the file: $(xdotool getwindowname "$win")" \
