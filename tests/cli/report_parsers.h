@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace rpo::test {
 
 // One finding as a report gives it.
@@ -130,23 +132,6 @@ class JsonReader {
     }
     return false;
   }
-  static void AppendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
   uint32_t Hex4() {
     if (i_ + 4 > s_.size()) Fail("short \\u");
     const uint32_t v = static_cast<uint32_t>(std::stoul(s_.substr(i_, 4), nullptr, 16));
@@ -193,7 +178,7 @@ class JsonReader {
             i_ += 2;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (Hex4() - 0xDC00);
           }
-          AppendUtf8(cp, out);
+          utf8::AppendCodePoint(cp, out);
           break;
         }
         default:
