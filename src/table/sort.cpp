@@ -255,10 +255,11 @@ void SortKeys(const KeyTable& keys, LargeArray<Keyed>& keyed) {
 
 // The selection sort exchanges the row at position i with the first (lowest) position m holding the
 // smallest remaining key. That smallest key is known in advance (the keys' ascending order), so only
-// "which position holds it first" has to be found. Keys are ranked into groups of equal texts; each
-// group keeps its unplaced positions in a min-heap. Since every position above i is already placed,
-// i itself is always the top of its own group's heap: an exchange pops i from that heap and pushes m.
-// Every group keeps its size except the one being placed, so the groups live side by side in one array.
+// "which position holds it first" has to be found. Keys are ranked into groups of equal texts. A key of
+// its own (the usual case) only has to know where it stands now; a group keeps its members' positions
+// in a min-heap. Since every position above i is already placed, i itself is always the top of its own
+// group's heap: an exchange pops i from that heap and pushes m. The work for each row is then a few
+// sequential reads and, when something moves, two writes at the position it moves to.
 void SortByColumn(RecordTable& table, int col) {
   if (col < 0 || col >= table.ColCount()) return;
   const auto n = static_cast<uint32_t>(table.RowCount() - 1);  // records at rows 1 .. n
@@ -268,44 +269,66 @@ void SortByColumn(RecordTable& table, int col) {
   LargeArray<Keyed>& keyed = keys.keyed();
   SortKeys(keys, keyed);
 
-  LargeArray<uint32_t> groupOf(n);  // the group of the key now standing at each position
-  LargeArray<uint32_t> heap(n);     // the groups' position heaps, side by side in key order
-  LargeArray<uint32_t> begin;       // each group's heap is heap[begin[g], end[g])
-  LargeArray<uint32_t> end;
-  for (uint32_t k = 0; k < n; ++k) {
-    if (k == 0 || !keys.Same(keyed[k], keyed[k - 1])) {
-      if (k > 0) end.push_back(k);
-      begin.push_back(k);
-    }
-    groupOf[keyed[k].position] = static_cast<uint32_t>(begin.size() - 1);
-    heap[k] = keyed[k].position;
-  }
-  end.push_back(n);
-  keyed = LargeArray<Keyed>();
+  // Keys are numbered by their rank, 0 .. n - 1; position i receives a key of the group that holds key i.
+  constexpr uint32_t kInGroup = uint32_t{1} << 31;  // positions and key numbers stay below it
+  LargeArray<uint32_t> recordOf;                    // each key's record
+  LargeArray<uint32_t> keyAt;                       // the key now standing at each position
+  LargeArray<uint32_t> where;  // a key of its own: its position now; in a group: kInGroup | first key
+  LargeArray<uint32_t> heap;   // a group's members' positions, heap[first, end[first]), in key order
+  LargeArray<uint32_t> end;    // the end of each group's heap, at its first key
+  recordOf.resize_for_overwrite(n);
+  keyAt.resize_for_overwrite(n);
+  where.resize_for_overwrite(n);
+  heap.resize_for_overwrite(n);  // pages that no group touches are never taken
+  end.resize_for_overwrite(n);
   const std::greater<> minHeap;
-  for (size_t g = 0; g < begin.size(); ++g) {
-    if (end[g] - begin[g] > 1) std::make_heap(heap.begin() + begin[g], heap.begin() + end[g], minHeap);
+  for (uint32_t first = 0; first < n;) {
+    uint32_t last = first + 1;
+    while (last < n && keys.Same(keyed[last], keyed[first])) ++last;
+    for (uint32_t k = first; k < last; ++k) {
+      const uint32_t position = keyed[k].position;
+      recordOf[k] = table.RecordAt(static_cast<int>(position) + 1);
+      keyAt[position] = k;
+      where[k] = last - first == 1 ? position : kInGroup | first;
+      heap[k] = position;
+    }
+    if (last - first > 1) {
+      end[first] = last;
+      std::make_heap(heap.begin() + first, heap.begin() + last, minHeap);
+    }
+    first = last;
   }
+  keyed = LargeArray<Keyed>();
 
-  std::vector<uint32_t> order(n);  // the record standing at each position
-  for (uint32_t p = 0; p < n; ++p) order[p] = table.RecordAt(static_cast<int>(p) + 1);
-
-  uint32_t smallest = 0;  // the group of the smallest key not yet placed
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    while (begin[smallest] == end[smallest]) ++smallest;
-    auto* const first = heap.begin() + begin[smallest];
-    std::pop_heap(first, heap.begin() + end[smallest], minHeap);
-    const uint32_t m = heap[--end[smallest]];
+  std::vector<uint32_t> order(n);  // the record placed at each position
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t m;       // where the key placed at i stands
+    uint32_t placed;  // that key
+    if ((where[i] & kInGroup) == 0) {
+      m = where[i];
+      placed = i;
+    } else {
+      const uint32_t first = where[i] & ~kInGroup;
+      std::pop_heap(heap.begin() + first, heap.begin() + end[first], minHeap);
+      m = heap[--end[first]];
+      placed = keyAt[m];
+    }
+    order[i] = recordOf[placed];
     if (m == i) continue;
-    // The key at i moves to m: in its group's heap, m takes the place of i (the top).
-    const uint32_t g = groupOf[i];
-    auto* const gFirst = heap.begin() + begin[g];
-    auto* const gLast = heap.begin() + end[g];
-    std::pop_heap(gFirst, gLast, minHeap);
-    *(gLast - 1) = m;
-    std::push_heap(gFirst, gLast, minHeap);
-    groupOf[m] = g;
-    std::swap(order[i], order[m]);
+    // The key at i moves to m.
+    const uint32_t moved = keyAt[i];
+    keyAt[m] = moved;
+    if ((where[moved] & kInGroup) == 0) {
+      where[moved] = m;
+    } else {
+      // In its group's heap, m takes the place of i (the top).
+      const uint32_t first = where[moved] & ~kInGroup;
+      auto* const gFirst = heap.begin() + first;
+      auto* const gLast = heap.begin() + end[first];
+      std::pop_heap(gFirst, gLast, minHeap);
+      *(gLast - 1) = m;
+      std::push_heap(gFirst, gLast, minHeap);
+    }
   }
   table.SetRecordsInOrder(1, order);
 }

@@ -74,16 +74,19 @@ TEST(SortByColumn, GivesTheSelectionSortsOrderOnRandomTables) {
       table.SetCell(static_cast<int>(rng() % static_cast<unsigned>(cols + 2)),
                     1 + static_cast<int>(rng() % static_cast<unsigned>(records)), randomText(2));
     }
-    const int col = static_cast<int>(rng() % static_cast<unsigned>(cols));
-
+    // Twice: the second sort starts from rows no longer in the file's order.
     RecordTable expected = table;
-    TextbookSelectionSort(expected, col);
-    SortByColumn(table, col);
+    for (int pass = 1; pass <= 2; ++pass) {
+      const int col = static_cast<int>(rng() % static_cast<unsigned>(cols));
+      TextbookSelectionSort(expected, col);
+      SortByColumn(table, col);
 
-    ASSERT_EQ(table.RowCount(), expected.RowCount()) << "round " << round;
-    for (int c = 0; c < cols + 2; ++c) {
-      ASSERT_EQ(Column(table, c), Column(expected, c)) << "round " << round << " (" << test::NameOf(encoding)
-                                                       << "), column " << c << " of " << cols << ", sorted on " << col;
+      ASSERT_EQ(table.RowCount(), expected.RowCount()) << "round " << round;
+      for (int c = 0; c < cols + 2; ++c) {
+        ASSERT_EQ(Column(table, c), Column(expected, c))
+            << "round " << round << " (" << test::NameOf(encoding) << "), column " << c << " of " << cols << ", sort "
+            << pass << " on " << col;
+      }
     }
   }
 }
