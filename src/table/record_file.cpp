@@ -347,17 +347,22 @@ RecordFile ReadRecordFile(Platform& platform, const Text& path, const ReadOption
 
 namespace {
 
-// A file read chunk after chunk into one buffer.
+// A file read chunk after chunk into one buffer. The first chunk is small, since it mostly is all that
+// is needed.
 class ChunkReader {
  public:
   ChunkReader(Platform& platform, const Text& path, size_t chunkBytes)
-      : reader_(platform.OpenForReading(path)), size_(reader_->Size()) {
-    // Four bytes at the least, so that the first chunk holds any byte-order mark.
-    buffer_.resize(static_cast<size_t>(std::clamp<uint64_t>(size_, 4, std::max<size_t>(chunkBytes, 4))));
+      : reader_(platform.OpenForReading(path)),
+        size_(reader_->Size()),
+        // Four bytes at the least, so that the first chunk holds any byte-order mark.
+        chunk_(static_cast<size_t>(std::clamp<uint64_t>(size_, 4, std::max<size_t>(chunkBytes, 4)))) {
+    buffer_.resize(std::min(chunk_, kFirstChunk));
   }
   uint64_t Size() const { return size_; }
   // The next chunk, as full as the file allows; empty at the end.
   std::string_view Next() {
+    if (started_) buffer_.resize(chunk_);
+    started_ = true;
     size_t filled = 0;
     while (filled < buffer_.size()) {
       const size_t n = reader_->Read(buffer_.data() + filled, buffer_.size() - filled);
@@ -368,8 +373,12 @@ class ChunkReader {
   }
 
  private:
+  static constexpr size_t kFirstChunk = size_t{64} << 10;
+
   std::unique_ptr<FileReader> reader_;
   uint64_t size_;
+  size_t chunk_;
+  bool started_ = false;
   std::string buffer_;
 };
 
@@ -458,21 +467,25 @@ RecordFileStart ProbeRecordFile(Platform& platform, const Text& path, size_t cha
     Text start;
     Text rest;
     bool whole = true;
+    // Decoded up to the units wanted: a piece of four bytes a unit holds them in any encoding (where
+    // the file has them).
+    const size_t piece = std::max<size_t>(wanted * 4, 256);
     for (; !bytes.empty(); bytes = source.Next()) {
-      if (start.size() < wanted) {
-        decoder.Decode(bytes, start);
-        if (start.size() < wanted) continue;
-        start.resize(wanted);
-        // Only text marked as UTF-8 can still fail to decode further on: that is read to its end.
-        if (mark != Mark::Utf8) {
-          whole = false;
-          break;
-        }
-      } else {
-        decoder.Decode(bytes, rest);
-        rest.clear();
+      while (!bytes.empty() && start.size() < wanted) {
+        const size_t take = std::min(bytes.size(), piece);
+        decoder.Decode(bytes.substr(0, take), start);
+        bytes.remove_prefix(take);
       }
+      if (start.size() < wanted) continue;
+      // Only text marked as UTF-8 can still fail to decode further on: that is read to its end.
+      if (mark != Mark::Utf8) {
+        whole = false;
+        break;
+      }
+      decoder.Decode(bytes, rest);
+      rest.clear();
     }
+    if (start.size() > wanted) start.resize(wanted);
     if (whole) decoder.Finish();
 
     const RecordFile first = RecordFile::Cut(start);

@@ -239,6 +239,25 @@ TEST(SystemPlatform, NamesThatAreNotUtf8AreListedAndOpenAgain) {
   EXPECT_FALSE(fs::exists(folder / cp1251));
 }
 
+TEST(SystemPlatform, WritingOverALongerFileLeavesNothingOfIt) {
+  const auto platform = CreateSystemPlatform();
+  test::TempDir dir;
+  const Text target = SystemText(dir.path() / "target.12F");
+  const Text shorter = SystemText(dir.path() / "shorter.12F");
+  test::TempDir::WriteAt(dir.path() / "shorter.12F", "short");
+  for (const bool byCopy : {true, false}) {
+    test::TempDir::WriteAt(dir.path() / "target.12F", "a longer content that was there before");
+    if (byCopy) {
+      ASSERT_TRUE(platform->CopyFile(shorter, target));
+    } else {
+      auto writer = platform->CreateForWriting(target);
+      writer->Write("short");
+      writer->Close();
+    }
+    EXPECT_EQ(test::ReadBytes(dir.path() / "target.12F"), "short") << (byCopy ? "copy" : "write");
+  }
+}
+
 TEST(SystemPlatform, TheProgramsPathAndTheTempSettingKeepTheirBytes) {
   const auto platform = CreateSystemPlatform();
   const std::string bytes = "/tmp/\xD2\xE5\xEC\xEF";

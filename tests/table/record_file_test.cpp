@@ -257,13 +257,17 @@ TEST(ProbeRecordFile, AgreesWithTheFullReadOnEveryKindOfStart) {
   }
 }
 
-TEST(ProbeRecordFile, StillRejectsInvalidUtf8FarIntoTheFile) {
+TEST(ProbeRecordFile, StillRejectsInvalidUtf8AnywhereInTheFile) {
   const auto platform = CreateSystemPlatform();
   test::TempDir dir;
-  std::string bytes = "\xEF\xBB\xBFPK\r\n" + std::string(9'000'000, 'x') + "\xC0\xAF";
-  EXPECT_THROW(ProbeRecordFile(*platform, dir.Write("bad.12F", bytes), 2), Exception);
-  bytes.resize(bytes.size() - 2);
-  EXPECT_EQ(ProbeRecordFile(*platform, dir.Write("good.12F", bytes), 2).firstLineStart, u"PK");
+  // Just after the bytes that the start is decoded from, later in the first chunk read, in the second
+  // and far into the file.
+  for (const size_t at : {size_t{300}, size_t{5'000}, size_t{100'000}, size_t{9'000'000}}) {
+    std::string bytes = "\xEF\xBB\xBFPK\r\n" + std::string(at, 'x') + "\xC0\xAF" + std::string(1'000, 'y');
+    EXPECT_THROW(ProbeRecordFile(*platform, dir.Write("bad.12F", bytes), 2), Exception) << at;
+    bytes.replace(bytes.find('\xC0'), 2, "zz");
+    EXPECT_EQ(ProbeRecordFile(*platform, dir.Write("good.12F", bytes), 2).firstLineStart, u"PK") << at;
+  }
 }
 
 }  // namespace

@@ -479,7 +479,9 @@ class PosixPlatform final : public Platform {
   // file; nothing is emptied before it has passed. A new file is this user's only. A file without any
   // write permission is what Windows calls read-only: refused, although root could write it. A file that
   // is `source` itself is refused too, so that a copy onto itself empties nothing. On failure an invalid
-  // descriptor, and the reason.
+  // descriptor, and the reason. An empty file (a new one) is not truncated: on ext4 a truncation to
+  // nothing makes the close wait until the data written after it is placed on the disk, which would
+  // add a good part of the copy's time to a copy of hundreds of megabytes.
   static Descriptor OpenForOverwriting(const std::string& path, Text& reason, const struct stat* source = nullptr) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat st {};
@@ -492,7 +494,7 @@ class PosixPlatform final : public Platform {
       reason = Reason(EACCES);
     } else if (source != nullptr && st.st_dev == source->st_dev && st.st_ino == source->st_ino) {
       reason = kOwnCopyReason;
-    } else if (::ftruncate(fd.get(), 0) != 0 || !posix::ClearNonBlocking(fd.get())) {
+    } else if ((st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) || !posix::ClearNonBlocking(fd.get())) {
       reason = Reason(errno);
     } else {
       return fd;
