@@ -27,6 +27,15 @@ source "$here/../tests/e2e/bounded.sh"
 wine=${RPOVIEW_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 
+# The Windows program asks for its archiver before it shows any file: without one beside it every run
+# would wait its two minutes for a window that never comes.
+for program in "${programs[@]}"; do
+  if [[ "$program" == *.exe ]] && [ ! -f "$(dirname "$program")/7zg.exe" ]; then
+    echo "$0: $program has no 7zg.exe beside it (scripts/test-windows.sh puts one there)" >&2
+    exit 2
+  fi
+done
+
 pid=""
 xvfb_pid=""
 cleanup() {
