@@ -285,14 +285,15 @@ void SortByColumn(RecordTable& table, int col) {
   for (uint32_t first = 0; first < n;) {
     uint32_t last = first + 1;
     while (last < n && keys.Same(keyed[last], keyed[first])) ++last;
+    const bool alone = last - first == 1;
     for (uint32_t k = first; k < last; ++k) {
       const uint32_t position = keyed[k].position;
       recordOf[k] = table.RecordAt(static_cast<int>(position) + 1);
       keyAt[position] = k;
-      where[k] = last - first == 1 ? position : kInGroup | first;
-      heap[k] = position;
+      where[k] = alone ? position : kInGroup | first;
+      if (!alone) heap[k] = position;
     }
-    if (last - first > 1) {
+    if (!alone) {
       end[first] = last;
       std::make_heap(heap.begin() + first, heap.begin() + last, minHeap);
     }
